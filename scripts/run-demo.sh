@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the client and runs it against the bundled demo portal, offline, on loopback.
+# With a display the player drives it. Without one (a headless box) it runs under Xvfb
+# with a window manager, signs in on its own and saves screenshots of the launcher and
+# of the game window in demo-run/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target orvex-client varnholt-demo-portal
+
+run="$root/demo-run"
+install="$run/install"
+rm -rf "$install" "$run/port"
+mkdir -p "$install" "$run/profile"
+cp build/default/src/orvex-client "$install/"
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+}
+trap cleanup EXIT
+
+build/default/tools/demo_portal/varnholt-demo-portal --root res/demo/portal --port 0 --port-file "$run/port" \
+  >"$run/portal.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$run/port" ]] && break; sleep 0.1; done
+port=$(cat "$run/port")
+base="http://127.0.0.1:$port"
+printf '%s\r\n' "page=$base/login.html?game=varnholt" "home=$base/home.html" "bbs=$base/bbs.html" \
+  "charge=$base/charge.html" "service=$base/service.html" >"$install/pm_config.ini"
+echo "Demo portal on $base"
+
+headless=0
+if [[ -z "${DISPLAY:-}" ]]; then
+  headless=1
+  exec 3>"$run/display"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [[ -s "$run/display" ]] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$run/display")"
+  openbox >"$run/openbox.log" 2>&1 &
+  pids+=($!)
+  sleep 1
+  echo "No display: running under Xvfb on $DISPLAY"
+fi
+
+export XDG_DATA_HOME="$run/profile/data" XDG_CACHE_HOME="$run/profile/cache" XDG_CONFIG_HOME="$run/profile/config"
+export NO_AT_BRIDGE=1
+"$install/orvex-client" &
+client=$!
+pids+=($client)
+
+if ((headless == 0)); then
+  wait "$client" || true
+  exit 0
+fi
+
+# Headless: show the flow as a player would see it.
+window_of() {
+  for _ in $(seq 150); do
+    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+launcher=$(window_of '^Varnholt$')
+sleep 3
+import -window root "$run/launcher.png"
+eval "$(xdotool getwindowgeometry --shell "$launcher")"
+# Account, password, then the sign-in button of the demo page (page coordinates + view origin).
+xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1 type --delay 30 "player1"
+xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 166)) click 1 type --delay 30 "secret"
+xdotool mousemove $((X + 279 + 106)) $((Y + 266 + 243)) click 1
+game=$(window_of '风暴要塞')
+sleep 3
+import -window root "$run/game.png"
+echo "Screenshots: $run/launcher.png, $run/game.png"
+kill "$client" 2>/dev/null || true
