@@ -10,6 +10,7 @@
 #include "../skin/ResourceImageCache.h"
 #include "COrvexClientDlg.h"
 #include "GameEntryRules.h"
+#include "WebAddress.h"
 
 namespace {
 
@@ -155,7 +156,9 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
 
 void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::NavigationTarget, bool& cancel) {
     AppSettings& settings = AppSettings::Instance();
-    if (!IsGameEntryAddress(settings.GetValue("platform"), url)) {
+    // A game entry is a web address: data:, blob:, about: or a made-up scheme that happens
+    // to hold a fragment is no game, and must never reach the external client.
+    if (!IsWebAddress(url) || !IsGameEntryAddress(settings.GetValue("platform"), url)) {
         return;
     }
     cancel = true;
@@ -177,7 +180,8 @@ void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::Naviga
 void CControllersDlg::OnNewWindow(const std::string& url) {
     bool cancel = false;
     OnBeforeNavigate2(url, platform::NavigationTarget::NewWindow, cancel);
-    if (!cancel) {
+    // Anything but a web address would start whatever program is registered for its scheme.
+    if (!cancel && IsWebAddress(url)) {
         platform::Current().ShellOpen().Open(url);
     }
 }

@@ -60,14 +60,52 @@ TEST_F(GameEntryHandOffTest, FrameAndNewWindowEntriesAreHandedOffToo) {
     }
 }
 
-TEST_F(GameEntryHandOffTest, OtherNewWindowsOpenInTheDefaultBrowser) {
+TEST_F(GameEntryHandOffTest, OnlyWebNewWindowsOpenInTheDefaultBrowser) {
     RunClient([&](LauncherScene& scene) {
         scene.LoadStartPage();
+        for (const char* address : {"ssh://host/", "smb://server/share", "foo://bar", "javascript:alert(1)",
+                                    "data:text/html,<b>x</b>", "file:///etc/passwd", "mailto:a@b.example", "http",
+                                    "https//no.colon/"}) {
+            scene.view.RequestNewWindow(address);
+        }
         scene.view.RequestNewWindow("http://portal/help.html");
-        EXPECT_EQ(backend.openedAddresses, std::vector<std::string>{"http://portal/help.html"});
+        scene.view.RequestNewWindow("HTTPS://portal/faq.html");
+        EXPECT_EQ(backend.openedAddresses,
+                  (std::vector<std::string>{"http://portal/help.html", "HTTPS://portal/faq.html"}));
         scene.launcher.Events().OnCloseRequested();
     });
 }
+
+// A fragment of the rule inside an address that is no web address is no game entry, on
+// either hand-off path (the parameter is the airclient value), in a frame or a new window.
+class NonWebAddressTest : public GameEntryHandOffTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(NonWebAddressTest, IsNeverAGameEntry) {
+    const std::vector<std::string> addresses = {
+        "data:text/html,<h1>play.htm</h1>", "about:blank#play.htm", "foo://bar/play.htm", "mailto:a@play.htm",
+        "blob:http://portal/0b5e-play.htm", "javascript:'play.htm'", "httpx://portal/play.htm", "-play.htm --help"};
+    WriteSettingsFile(std::string("airclient=") + GetParam() + "\n");
+    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+        scene.LoadStartPage();
+        for (const std::string& address : addresses) {
+            for (auto target : {platform::NavigationTarget::TopLevel, platform::NavigationTarget::Frame}) {
+                bool cancel = false;
+                scene.panel.OnBeforeNavigate2(address, target, cancel);
+                EXPECT_FALSE(cancel) << address;
+            }
+            scene.view.RequestNewWindow(address);
+        }
+        EXPECT_EQ(scene.view.StopCount(), 0);
+        EXPECT_FALSE(backend.Ui().IsQuitRequested());
+        scene.launcher.Events().OnCloseRequested();
+    });
+    EXPECT_FALSE(gameWindow);
+    EXPECT_TRUE(backend.spawns.empty());
+    EXPECT_TRUE(backend.openedAddresses.empty());
+    EXPECT_EQ(app.m_strGameUrl, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOffPaths, NonWebAddressTest, ::testing::Values("true", "false"));
 
 struct AirClientCase {
     const char* name;
@@ -96,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     Addresses, AirClientHandOffTest,
     ::testing::Values(AirClientCase{"plain", kEntry},
                       AirClientCase{"spaces_and_quotes", "http://portal/play.htm?n=a b\"c'd"},
-                      AirClientCase{"leading_dash", "-play.htm --help"},
+                      AirClientCase{"dashes", "http://portal/play.htm?-p --help"},
                       AirClientCase{"invalid_utf8", "http://portal/\xFF\xC3(play.htm"},
                       AirClientCase{"one_mebibyte", "http://portal/play.htm?" + std::string(1 << 20, 'x')}),
     CaseName());
