@@ -63,14 +63,24 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
         return G_SOURCE_REMOVE;
     }, fetch);
 
-    soup_session_send_and_read_async(
+    // The answer is ignored: once its head has come, the body is never read (a server could
+    // send gigabytes) and the request is over.
+    soup_session_send_async(
         fetch->session.get(), message, G_PRIORITY_DEFAULT, fetch->cancellable.get(),
         +[](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* pending = static_cast<PendingFetch*>(data);
             GError* error = nullptr;
-            GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(source), result, &error);
-            GBytesPtr bodyOwner(body);
+            GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
             GErrorPtr errorOwner(error);
-            Finish(static_cast<PendingFetch*>(data));
+            if (body == nullptr) {
+                Finish(pending);
+                return;
+            }
+            // Closing the stream would drain the body to keep the connection; dropping the
+            // connection first ends the exchange where it is.
+            soup_session_abort(pending->session.get());
+            g_object_unref(body);
+            Finish(pending);
         },
         fetch);
 }

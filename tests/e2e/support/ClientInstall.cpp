@@ -74,16 +74,21 @@ void ClientInstall::InstallStandIns() {
     const std::filesystem::path browser = Root() / "tools" / "browser";
     CopyExecutable(recorder, browser);
     // The default handler of web addresses, for GIO and anything reading the XDG
-    // associations; BROWSER (set in the environment) covers the rest.
-    m_root.WriteFile("home/.local/share/applications/" + std::string(kBrowserDesktopFile),
+    // associations; BROWSER (set in the environment) covers the rest. It also stands in for
+    // the handlers of other schemes, so that an address the client must never open
+    // outside shows up in its log.
+    const std::string desktopFile = kBrowserDesktopFile;
+    std::string mimeTypes = "text/html;";
+    std::string defaults = "text/html=" + desktopFile + "\n";
+    for (const char* scheme : {"http", "https", "ssh", "smb", "foo", "mailto", "data", "javascript", "file"}) {
+        mimeTypes += "x-scheme-handler/" + std::string(scheme) + ";";
+        defaults += "x-scheme-handler/" + std::string(scheme) + "=" + desktopFile + "\n";
+    }
+    m_root.WriteFile("home/.local/share/applications/" + desktopFile,
                      "[Desktop Entry]\nType=Application\nName=Varnholt test browser\n"
                      "Exec=" + DesktopQuote(browser.string()) + " %u\n"
-                     "MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;\nNoDisplay=true\n");
-    m_root.WriteFile("home/.config/mimeapps.list",
-                     "[Default Applications]\n"
-                     "x-scheme-handler/http=" + std::string(kBrowserDesktopFile) + "\n"
-                     "x-scheme-handler/https=" + std::string(kBrowserDesktopFile) + "\n"
-                     "text/html=" + std::string(kBrowserDesktopFile) + "\n");
+                     "MimeType=" + mimeTypes + "\nNoDisplay=true\n");
+    m_root.WriteFile("home/.config/mimeapps.list", "[Default Applications]\n" + defaults);
 #else
     if (m_options.externalGameClient) throw std::runtime_error("built without the call recorder");
 #endif
