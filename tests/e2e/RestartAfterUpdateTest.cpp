@@ -1,5 +1,6 @@
-// An update replaces the installed client while the game runs; closing the game window then
-// restarts the updated file, which finds its settings beside it like the first instance did.
+// An update replaces (or an uninstall removes) the installed client while the game runs;
+// closing the game window then restarts the file now at the installed path, or the running
+// image when there is none, and either finds its settings beside it like the first did.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +23,14 @@ using Clock = std::chrono::steady_clock;
 
 bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
 
-class RestartAfterUpdate : public ::testing::Test {
+// What happens to the installed file while the game runs.
+enum class FileChange { ReplacedByUpdate, Removed };
+
+void PrintTo(FileChange change, std::ostream* out) {
+    *out << (change == FileChange::ReplacedByUpdate ? "replaced by an update" : "removed");
+}
+
+class RestartAfterUpdate : public ::testing::TestWithParam<FileChange> {
 protected:
     void SetUp() override { portal.Start(); }
 
@@ -36,9 +44,13 @@ protected:
         return shot && IsGold(shot->Pixel(button.x, button.y));
     }
 
-    // What an updater does: the new build is written beside the old one and renamed over it,
-    // so the running process keeps a file that no longer has a name.
-    void ReplaceInstalledExecutable() const {
+    // An updater writes the new build beside the old one and renames it over, so the running
+    // process keeps a file that no longer has a name.
+    void ChangeInstalledExecutable() const {
+        if (GetParam() == FileChange::Removed) {
+            std::filesystem::remove(install->Executable());
+            return;
+        }
         const auto update = install->AppDirectory() / "orvex-client.update";
         std::filesystem::copy_file(install->Executable(), update);
         std::filesystem::permissions(update, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
@@ -68,7 +80,7 @@ protected:
     std::unique_ptr<e2e::ClientInstall> install;
 };
 
-TEST_F(RestartAfterUpdate, TheUpdatedFileStartsWithTheSameSettings) {
+TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     // Without its settings file a client would show the built-in, unreachable start page.
     install = std::make_unique<e2e::ClientInstall>(
         e2e::ClientInstall::Options{.configLines = {"page=" + portal.Url("/login.html?game=varnholt")}});
@@ -83,7 +95,7 @@ TEST_F(RestartAfterUpdate, TheUpdatedFileStartsWithTheSameSettings) {
     const auto game = display.WaitForWindow("^Varnholt - ", 60s);
     ASSERT_TRUE(game.has_value()) << Diagnostics();
 
-    ReplaceInstalledExecutable();
+    ChangeInstalledExecutable();
 
     ASSERT_TRUE(display.CloseWithWindowManager(*game));
     const auto question = display.WaitForWindow("^关闭提示$", 30s);
@@ -102,7 +114,11 @@ TEST_F(RestartAfterUpdate, TheUpdatedFileStartsWithTheSameSettings) {
     ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
     const pid_t pid = restarted.front()->Pid();
     const auto installed = std::filesystem::weakly_canonical(install->Executable());
-    EXPECT_EQ(e2e::ProcessExecutable(pid), installed) << "the updated file, not the replaced one";
+    if (GetParam() == FileChange::ReplacedByUpdate) {
+        EXPECT_EQ(e2e::ProcessExecutable(pid), installed) << "the updated file, not the replaced one";
+    } else {
+        EXPECT_EQ(e2e::ProcessExecutable(pid).string(), installed.string() + " (deleted)") << "the running image";
+    }
     EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{installed.string()});
 
     const auto deadlineForWindow = Clock::now() + 60s;
@@ -117,5 +133,10 @@ TEST_F(RestartAfterUpdate, TheUpdatedFileStartsWithTheSameSettings) {
     EXPECT_TRUE(SignInShown(*newLauncher, e2e::CurrentTestName() + "-restarted.png"))
         << "the configured sign-in page; see " << e2e::ArtifactPath(e2e::CurrentTestName() + "-restarted.png");
 }
+
+INSTANTIATE_TEST_SUITE_P(RestartAfterUpdate, RestartAfterUpdate,
+                         ::testing::Values(FileChange::ReplacedByUpdate, FileChange::Removed), [](const auto& test) {
+                             return std::string(test.param == FileChange::ReplacedByUpdate ? "Replaced" : "Removed");
+                         });
 
 }  // namespace

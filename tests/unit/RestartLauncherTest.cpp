@@ -1,5 +1,6 @@
 #include "HeadlessFixture.h"
 #include "gamewnd/RestartLauncher.h"
+#include "platform/posix/PosixProcessInfo.h"
 
 namespace {
 
@@ -36,5 +37,14 @@ INSTANTIATE_TEST_SUITE_P(Restart, RestartLauncherTest,
                          ::testing::Values(RestartCase{"updated_file_in_place", true, {"installed"}},
                                            RestartCase{"file_gone", false, {"installed", "image"}}),
                          CaseName());
+
+// A restart through the running image of a removed file still belongs to the install folder,
+// and its name (the message boxes' caption, the next restart's argv[0]) carries no mark.
+TEST(ExecutablePathFromImageLink, DropsTheMarkOfARemovedFile) {
+    using platform::posix::PosixProcessInfo;
+    EXPECT_EQ(PosixProcessInfo::PathFromImageLink("/opt/v/orvex-client (deleted)"), "/opt/v/orvex-client");
+    EXPECT_EQ(PosixProcessInfo::PathFromImageLink("/opt/v/orvex-client"), "/opt/v/orvex-client");
+    EXPECT_EQ(PosixProcessInfo::PathFromImageLink("orvex-client"), "") << "no absolute path, no folder";
+}
 
 }  // namespace

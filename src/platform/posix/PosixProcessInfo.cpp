@@ -13,9 +13,7 @@ namespace {
 
 constexpr const char* kRunningImage = "/proc/self/exe";
 
-// The running executable's absolute path. A process started from a file that is already
-// gone (a restart through the running image after an update removed the file) still
-// belongs to the folder it was installed in: the kernel names that path with a marker.
+// The running executable's absolute path; see PathFromImageLink for a file already gone.
 std::string ResolveExecutablePath() {
     std::unique_ptr<char, decltype(&std::free)> resolved(realpath(kRunningImage, nullptr), &std::free);
     if (resolved) {
@@ -23,18 +21,24 @@ std::string ResolveExecutablePath() {
     }
     char link[PATH_MAX];
     const ssize_t length = ::readlink(kRunningImage, link, sizeof link);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link || link[0] != '/') {
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) {
         return {};
     }
-    std::string_view path(link, static_cast<std::size_t>(length));
-    constexpr std::string_view kDeletedMarker = " (deleted)";
-    if (path.ends_with(kDeletedMarker)) {
-        path.remove_suffix(kDeletedMarker.size());
-    }
-    return std::string(path);
+    return PosixProcessInfo::PathFromImageLink(std::string_view(link, static_cast<std::size_t>(length)));
 }
 
 }  // namespace
+
+std::string PosixProcessInfo::PathFromImageLink(std::string_view link) {
+    if (!link.starts_with('/')) {
+        return {};
+    }
+    constexpr std::string_view kDeletedMarker = " (deleted)";
+    if (link.ends_with(kDeletedMarker)) {
+        link.remove_suffix(kDeletedMarker.size());
+    }
+    return std::string(link);
+}
 
 PosixProcessInfo::PosixProcessInfo(int argc, char** argv) : m_executablePath(ResolveExecutablePath()) {
     for (int i = 1; i < argc; ++i) {
