@@ -62,8 +62,9 @@ std::string AppSettings::GetValue(const std::string& key) const {
 
 void AppSettings::AppendValue(const std::string& key, const std::string& value) {
     const std::string path = GetModuleDirectory() + "/" + kSettingsFileName;
-    // Nothing is reported: a missing or read-only file simply keeps the setting unrecorded.
-    (void)platform::Current().Files().AppendToExistingFile(path, "\r\n" + key + "=" + value);
+    // Nothing is reported: a missing or read-only file simply keeps the setting unrecorded,
+    // and so does a file the record would push past what the next start reads.
+    (void)platform::Current().Files().AppendToExistingFile(path, "\r\n" + key + "=" + value, kMaxSettingsFileSize);
 }
 
 std::string AppSettings::GetModuleDirectory() {

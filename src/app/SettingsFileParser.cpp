@@ -20,7 +20,7 @@ bool IsReadableUtf8(std::string_view text) {
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            if (lead < 0x20 && lead != '\t') {
+            if ((lead < 0x20 && lead != '\t') || lead == 0x7F) {
                 return false;
             }
             ++i;
@@ -54,6 +54,10 @@ bool IsReadableUtf8(std::string_view text) {
         if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
             return false;
         }
+        // The second block of control characters (U+0080 to U+009F).
+        if (codePoint >= 0x80 && codePoint <= 0x9F) {
+            return false;
+        }
         i += length;
     }
     return true;
@@ -71,7 +75,9 @@ std::vector<std::pair<std::string, std::string>> SettingsFileParser::Parse(const
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') {
+        // Every trailing CR belongs to the line end: a file whose last line ends in a bare CR
+        // then reads the same after an appended record that starts with CR LF.
+        while (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
         if (!IsReadableUtf8(line)) {

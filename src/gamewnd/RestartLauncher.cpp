@@ -4,6 +4,11 @@
 
 void RestartLauncher() {
     platform::ProcessInfo& process = platform::Current().Process();
-    // The running file itself, even if an update replaced the path since it started.
-    (void)platform::Current().Launcher().Spawn(process.ExecutableImagePath(), {process.ExecutablePath()});
+    platform::ProcessLauncher& launcher = platform::Current().Launcher();
+    const std::string installedPath = process.ExecutablePath();
+    // argv[0] is the installed path either way, so the new instance finds its folder.
+    if (launcher.Spawn(installedPath, {installedPath})) {
+        return;
+    }
+    (void)launcher.Spawn(process.ExecutableImagePath(), {installedPath});
 }

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class AppendOutcome { Appended, NotOpened, WriteFailed };
+enum class AppendOutcome { Appended, NotOpened, WouldExceedLimit, WriteFailed };
 
 class FileAccess {
 public:
@@ -15,8 +15,10 @@ public:
     // regular file, unreadable or larger.
     virtual std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) = 0;
     // Appends data with one write to a file that must already exist; never creates or truncates.
-    // A short or failed write is rolled back so earlier content stays intact.
-    virtual AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data) = 0;
+    // Nothing is written when the file would then be larger than maxBytesAfter. A short or
+    // failed write is rolled back so earlier content stays intact.
+    virtual AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data,
+                                               std::size_t maxBytesAfter) = 0;
 };
 
 }  // namespace platform

@@ -9,7 +9,8 @@ namespace platform {
 class ProcessInfo {
 public:
     virtual ~ProcessInfo() = default;
-    // Absolute path of the running executable, symlinks resolved; empty when unknown.
+    // Absolute path of the running executable as it was at start-up, symlinks resolved; it
+    // stays the same when the file is replaced or removed later. Empty when unknown.
     virtual std::string ExecutablePath() = 0;
     // A path that opens the running executable's file even if it was replaced on disk since.
     virtual std::string ExecutableImagePath() = 0;

@@ -138,6 +138,9 @@ TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {
     const auto call = install->ExternalGameClientCalls().Calls().front();
     const std::string address = portal.Url("/game/play.html?server_id=S1&quick=1");
     EXPECT_EQ(call, (e2e::CallLog::Call{(install->AppDirectory() / "game" / "OrvexClient").string(), "p", address}));
+    // No descriptor of the client's (its libraries open some without close-on-exec) is inherited.
+    const auto record = install->ExternalGameClientCalls().Records().front();
+    EXPECT_EQ(record.openDescriptors, (std::vector<int>{0, 1, 2}));
 
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();

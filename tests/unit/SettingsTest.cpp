@@ -48,6 +48,55 @@ TEST_F(SettingsTest, AppendToReadOnlyFileWritesNothing) {
     EXPECT_EQ(ReadSettingsFile(), "platform=baidu\r\n");
 }
 
+// The client's own record must not change how the lines before it read, nor make the file
+// one the next start ignores.
+struct AppendCase {
+    const char* name;
+    std::string content;
+    std::string platformBefore;  // also expected after the append and a new start
+    bool recordAppended;
+    friend void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
+};
+
+constexpr std::size_t kReadLimit = 8u << 20;
+constexpr std::size_t kRecordSize = sizeof "\r\nfirstopen=false" - 1;
+
+class SettingsAppendTest : public SettingsTest, public ::testing::WithParamInterface<AppendCase> {};
+
+TEST_P(SettingsAppendTest, EarlierLinesReadTheSameAfterTheFirstOpenRecord) {
+    WriteSettingsFile(GetParam().content);
+    settings.SetDefaults();
+    EXPECT_EQ(settings.GetValue("platform"), GetParam().platformBefore);
+    settings.AppendValue("firstopen", "false");
+
+    settings.ResetForTests();
+    settings.SetDefaults();
+    EXPECT_EQ(settings.GetValue("platform"), GetParam().platformBefore) << "the next start reads it the same";
+    EXPECT_EQ(settings.GetValue("firstopen"), GetParam().recordAppended ? "false" : "");
+    const std::string after = ReadSettingsFile();
+    EXPECT_EQ(after.size(), GetParam().content.size() + (GetParam().recordAppended ? kRecordSize : 0u));
+    EXPECT_EQ(after.compare(0, GetParam().content.size(), GetParam().content), 0) << "earlier bytes untouched";
+}
+
+// "platform=baidu", then a comment line padding the file to `size` bytes, no line end.
+std::string SettingsFileOfSize(std::size_t size) {
+    const std::string head = "platform=baidu\n;";
+    return head + std::string(size - head.size(), 'x');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Appends, SettingsAppendTest,
+    ::testing::Values(
+        AppendCase{"last_line_ends_in_bare_cr", "page=http://p/\nplatform=baidu\r", "baidu", true},
+        AppendCase{"last_line_ends_in_several_crs", "platform=baidu \r\r", "baidu", true},
+        AppendCase{"cr_inside_the_last_line_stays_unreadable", "platform=baidu\r ", "rediruri", true},
+        AppendCase{"record_ends_one_byte_under_the_limit", SettingsFileOfSize(kReadLimit - kRecordSize - 1), "baidu",
+                   true},
+        AppendCase{"record_ends_exactly_at_the_limit", SettingsFileOfSize(kReadLimit - kRecordSize), "baidu", true},
+        AppendCase{"record_would_cross_the_limit", SettingsFileOfSize(kReadLimit - kRecordSize + 1), "baidu", false},
+        AppendCase{"file_exactly_at_the_limit", SettingsFileOfSize(kReadLimit), "baidu", false}),
+    CaseName());
+
 struct FileCase {
     const char* name;
     std::string content;
@@ -82,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"nul_bytes_and_invalid_utf8_lines_skipped",
                  "platform=ba\0idu\nhome=\xC3\x28\nbbs=\xED\xA0\x80\ncharge=http://c/\n"s,
                  {{"platform", "rediruri"}, {"home", kDefaultHome}, {"charge", "http://c/"}}},
+        FileCase{"del_and_c1_control_lines_skipped", "platform=\x7F\nhome=http://h/\xC2\x85\nbbs=http://b/\x7F/\n",
+                 {{"platform", "rediruri"}, {"home", kDefaultHome}, {"bbs", "https://bbs.varnholt.example/forum/varnholt"}}},
         FileCase{"binary_garbage", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\xFF\xFE=\x01\x02"s,
                  {{"platform", "rediruri"}, {"home", kDefaultHome}}},
         FileCase{"one_mebibyte_line", "home=" + std::string(1 << 20, 'a') + "\nplatform=yy\n",

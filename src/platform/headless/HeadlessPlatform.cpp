@@ -49,7 +49,7 @@ bool HeadlessPlatform::Spawn(const std::string& path, const std::vector<std::str
     if (onSpawn) {
         onSpawn(spawns.back());
     }
-    return spawnSucceeds;
+    return spawnSucceeds && !unstartablePaths.contains(path);
 }
 
 void HeadlessPlatform::FetchAsync(const std::string& address, const std::string& userAgent,

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
     std::vector<std::string> openedAddresses;
     std::vector<SpawnRecord> spawns;
     bool spawnSucceeds = true;
+    // Paths where nothing can be started (a file removed or no longer executable).
+    std::set<std::string> unstartablePaths;
     std::function<void(const SpawnRecord&)> onSpawn;
     std::vector<FetchRecord> fetches;
     std::chrono::system_clock::time_point now{};

@@ -62,7 +62,8 @@ std::optional<std::string> PosixFileAccess::ReadRegularFile(const std::string& p
     return content;
 }
 
-AppendOutcome PosixFileAccess::AppendToExistingFile(const std::string& path, const std::string& data) {
+AppendOutcome PosixFileAccess::AppendToExistingFile(const std::string& path, const std::string& data,
+                                                    std::size_t maxBytesAfter) {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!fd.IsValid()) {
         return AppendOutcome::NotOpened;
@@ -73,6 +74,10 @@ AppendOutcome PosixFileAccess::AppendToExistingFile(const std::string& path, con
         return AppendOutcome::NotOpened;
     }
     const off_t sizeBefore = info.st_size;
+    const auto bytesBefore = static_cast<std::size_t>(sizeBefore);
+    if (bytesBefore > maxBytesAfter || data.size() > maxBytesAfter - bytesBefore) {
+        return AppendOutcome::WouldExceedLimit;
+    }
     ssize_t written = -1;
     do {
         written = ::write(fd.Get(), data.data(), data.size());

@@ -7,7 +7,8 @@ namespace platform::posix {
 class PosixFileAccess final : public FileAccess {
 public:
     std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) override;
-    AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data) override;
+    AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data,
+                                       std::size_t maxBytesAfter) override;
 };
 
 }  // namespace platform::posix

@@ -31,8 +31,20 @@ bool PosixProcessLauncher::Spawn(const std::string& path, const std::vector<std:
     sigset_t empty;
     sigemptyset(&empty);
     posix_spawnattr_setsigmask(&attributes, &empty);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, path.c_str(), nullptr, &attributes, arguments.data(), environ);
+    // Nothing but the standard streams reaches the program: libraries open descriptors
+    // without close-on-exec, and other threads may open more while we spawn, so the child
+    // closes everything above 2 itself.
+    posix_spawn_file_actions_t fileActions;
+    if (posix_spawn_file_actions_init(&fileActions) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return false;
+    }
+    int error = posix_spawn_file_actions_addclosefrom_np(&fileActions, STDERR_FILENO + 1);
+    if (error == 0) {
+        pid_t child = 0;
+        error = posix_spawn(&child, path.c_str(), &fileActions, &attributes, arguments.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&fileActions);
     posix_spawnattr_destroy(&attributes);
     return error == 0;
 }

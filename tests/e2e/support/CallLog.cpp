@@ -31,13 +31,19 @@ std::string CallLog::Encode(const Call& call) {
     return line + "]";
 }
 
-std::optional<CallLog::Call> CallLog::Decode(std::string_view line) {
-    Call call;
-    size_t i = 0;
+namespace {
+
+// The argument array at the start of the line; i ends just after its ']'.
+std::optional<CallLog::Call> DecodeArguments(std::string_view line, size_t& i) {
+    CallLog::Call call;
+    i = 0;
     const auto at = [&](char c) { return i < line.size() && line[i] == c; };
     if (!at('[')) return std::nullopt;
     ++i;
-    if (at(']')) return i + 1 == line.size() ? std::optional<Call>(call) : std::nullopt;
+    if (at(']')) {
+        ++i;
+        return call;
+    }
     for (;;) {
         if (!at('"')) return std::nullopt;
         ++i;
@@ -81,19 +87,79 @@ std::optional<CallLog::Call> CallLog::Decode(std::string_view line) {
             ++i;
             continue;
         }
-        if (at(']') && i + 1 == line.size()) return call;
-        return std::nullopt;
+        if (!at(']')) return std::nullopt;
+        ++i;
+        return call;
     }
 }
 
-std::vector<CallLog::Call> CallLog::Calls() const {
-    std::vector<Call> calls;
+// A JSON array of small non-negative numbers that makes up all of the text.
+std::optional<std::vector<int>> DecodeNumbers(std::string_view text) {
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') return std::nullopt;
+    text = text.substr(1, text.size() - 2);
+    std::vector<int> numbers;
+    if (text.empty()) return numbers;
+    for (;;) {
+        const size_t comma = text.find(',');
+        const std::string_view digits = text.substr(0, comma);
+        if (digits.empty() || digits.size() > 9) return std::nullopt;
+        int value = 0;
+        for (const char digit : digits) {
+            if (!std::isdigit(static_cast<unsigned char>(digit))) return std::nullopt;
+            value = value * 10 + (digit - '0');
+        }
+        numbers.push_back(value);
+        if (comma == std::string_view::npos) return numbers;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace
+
+std::string CallLog::EncodeRecord(const Record& record) {
+    std::string line = Encode(record.call);
+    if (record.openDescriptors) {
+        line += "\t[";
+        for (size_t i = 0; i < record.openDescriptors->size(); ++i) {
+            if (i > 0) line += ',';
+            line += std::to_string((*record.openDescriptors)[i]);
+        }
+        line += ']';
+    }
+    return line;
+}
+
+std::optional<CallLog::Record> CallLog::DecodeRecord(std::string_view line) {
+    size_t i = 0;
+    auto call = DecodeArguments(line, i);
+    if (!call) return std::nullopt;
+    if (i == line.size()) return Record{std::move(*call), std::nullopt};
+    if (line[i] != '\t') return std::nullopt;
+    auto descriptors = DecodeNumbers(line.substr(i + 1));
+    if (!descriptors) return std::nullopt;
+    return Record{std::move(*call), std::move(descriptors)};
+}
+
+std::optional<CallLog::Call> CallLog::Decode(std::string_view line) {
+    auto record = DecodeRecord(line);
+    if (!record) return std::nullopt;
+    return std::move(record->call);
+}
+
+std::vector<CallLog::Record> CallLog::Records() const {
+    std::vector<Record> records;
     std::ifstream in(m_file, std::ios::binary);
     std::string line;
     // A line without its newline is a call still being written: skipped until complete.
     while (std::getline(in, line) && !in.eof()) {
-        if (auto call = Decode(line)) calls.push_back(std::move(*call));
+        if (auto record = DecodeRecord(line)) records.push_back(std::move(*record));
     }
+    return records;
+}
+
+std::vector<CallLog::Call> CallLog::Calls() const {
+    std::vector<Call> calls;
+    for (Record& record : Records()) calls.push_back(std::move(record.call));
     return calls;
 }
 

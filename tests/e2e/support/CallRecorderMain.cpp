@@ -1,24 +1,52 @@
 // e2e-call-recorder: a stand-in for programs the client starts (the external game client,
-// the default browser). It appends its argv as one JSON line to "<its own path>.calls"
-// and exits 0. The end-to-end tests read that file through CallLog.
+// the default browser). It appends its argv and the descriptors it inherited as one line
+// to "<its own path>.calls" and exits 0. The end-to-end tests read that file through CallLog.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CallLog.h"
 
+namespace {
+
+// The descriptors open now, without the one the listing itself uses; nullopt when
+// /proc cannot tell.
+std::optional<std::vector<int>> OpenDescriptors() {
+    DIR* directory = ::opendir("/proc/self/fd");
+    if (directory == nullptr) return std::nullopt;
+    const int own = ::dirfd(directory);
+    std::vector<int> descriptors;
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const int fd = std::stoi(name);
+        if (fd != own) descriptors.push_back(fd);
+    }
+    ::closedir(directory);
+    std::sort(descriptors.begin(), descriptors.end());
+    return descriptors;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Before anything else opens a descriptor of its own.
+    const std::optional<std::vector<int>> inherited = OpenDescriptors();
+
     std::vector<char> self(PATH_MAX + 1, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);
     if (length <= 0) return 70;
     const std::string logFile = std::string(self.data(), static_cast<size_t>(length)) + ".calls";
 
-    e2e::CallLog::Call call(argv, argv + argc);
-    const std::string line = e2e::CallLog::Encode(call) + "\n";
+    const e2e::CallLog::Record record{e2e::CallLog::Call(argv, argv + argc), inherited};
+    const std::string line = e2e::CallLog::EncodeRecord(record) + "\n";
 
     const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return 71;
