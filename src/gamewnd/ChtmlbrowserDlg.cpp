@@ -254,6 +254,10 @@ void ChtmlbrowserDlg::OnWebProcessTerminated() {
         m_crashReloads.pop_front();
     }
     if (static_cast<int>(m_crashReloads.size()) >= kMaxCrashReloads) {
+        // Not an empty window: the player sees what happened and can try again.
+        if (m_browser) {
+            m_browser->ShowErrorPage(GameAddress());
+        }
         return;
     }
     m_crashReloads.push_back(now);

@@ -61,6 +61,8 @@ public:
     // Every frame of every later page, of any origin, finds this object as window.external.
     virtual void ExposeExternal(const ExternalObject& external) = 0;
     virtual std::string GetTitle() const = 0;
+    // The client's own page for an address that cannot be shown, whose "重试" loads it again.
+    virtual void ShowErrorPage(const std::string& address) = 0;
     virtual void Destroy() = 0;
 };
 

@@ -395,7 +395,7 @@ TEST_F(GameWindow, AKilledWebProcessBringsTheGamePageBack) {
     EXPECT_FALSE(WebProcesses(install->Pid()).empty());
 }
 
-TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinute) {
+TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinuteThenShowsTheErrorPage) {
     EnterGame();
     ASSERT_TRUE(WaitForPageReport(1).has_value()) << Diagnostics();
     for (size_t reload = 1; reload <= 3; ++reload) {
@@ -403,10 +403,27 @@ TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinute) {
         ASSERT_GT(KillWebProcesses(install->Pid()), 0u);
         ASSERT_TRUE(WaitForPageReport(reload + 1).has_value()) << Diagnostics();
     }
-    // The fourth death within the minute is left alone.
+    // The fourth death within the minute is not reloaded: the styled error page shows
+    // instead of an empty window, and its "重试" brings the game back.
     ASSERT_GT(KillWebProcesses(install->Pid()), 0u);
-    std::this_thread::sleep_for(8s);
+    const auto errorBackground = [](const e2e::Rgb& color) { return color.Near({0x14, 0x11, 0x0f}, 6); };
+    const int left = area.x + kWebViewOrigin.x;
+    const int top = area.y + kWebViewOrigin.y;
+    const auto errorPage = display.WaitForPixel(left + 10, top + 10, errorBackground, e2e::ArtifactPath(Name() + ".png"));
+    ASSERT_TRUE(errorPage && errorBackground(errorPage->Pixel(left + 10, top + 10)))
+        << "see " << e2e::ArtifactPath(Name() + ".png") << "; " << Diagnostics();
     EXPECT_EQ(PageReports().size(), 4u) << Diagnostics();
+    // The button: the first run of its face colour down a column beside its text.
+    const auto isButton = [](const e2e::Rgb& color) { return color.Near({0x2a, 0x21, 0x1b}, 4); };
+    const int middle = area.x + area.width / 2;
+    std::optional<int> buttonY;
+    for (int y = top, run = 0; y < area.y + area.height && !buttonY; ++y) {
+        run = isButton(errorPage->Pixel(middle - 28, y)) ? run + 1 : 0;
+        if (run == 10) buttonY = y - 5;
+    }
+    ASSERT_TRUE(buttonY.has_value()) << "no 重试 button; see " << e2e::ArtifactPath(Name() + ".png");
+    ASSERT_TRUE(display.ClickAt(middle, *buttonY));
+    ASSERT_TRUE(WaitForPageReport(5).has_value()) << Diagnostics();
     EXPECT_TRUE(install->Running());
     EXPECT_TRUE(GameWindowShown());
 }

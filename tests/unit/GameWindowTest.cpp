@@ -238,6 +238,7 @@ TEST_F(GameWindowTest, CrashedWebProcessReloadsTheGameWithinLimits) {
             view.KillWebProcess();
         }
         EXPECT_EQ(view.NavigateCalls().size(), 1u + 3u) << "three reloads, then the loop stops";
+        EXPECT_EQ(view.ErrorPages(), (std::vector<std::string>{kGame, kGame})) << "the error page instead";
         backend.now += std::chrono::minutes(2);
         view.KillWebProcess();
         EXPECT_EQ(view.NavigateCalls().size(), 5u);

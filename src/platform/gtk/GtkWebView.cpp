@@ -16,7 +16,7 @@ constexpr const char* kNoExternalScript =
 constexpr const char* kMessageHandler = "varnholtExternal";
 
 // Shown in place of a page that could not be reached, instead of the engine's plain text.
-constexpr const char* kUnreachablePage = R"page(<!DOCTYPE html>
+constexpr const char* kUnreachablePageBody = R"page(<!DOCTYPE html>
 <html lang="zh-CN"><head><meta charset="utf-8"><title></title>
 <style>
 html, body { margin: 0; height: 100%; background: #14110f; color: #d9a066;
@@ -29,7 +29,7 @@ button { font: inherit; font-size: 14px; color: #f0c890; background: #2a211b; bo
 button:hover { background: #3a2c22; }
 </style></head>
 <body><main><h1>无法连接到服务器</h1><p>请检查网络连接后重试</p>
-<button onclick="location.reload()">重试</button></main></body></html>)page";
+<button>重试</button></main>)page";
 
 // A JavaScript string literal holding the text, safe inside any script.
 std::string ScriptString(const std::string& text) {
@@ -59,6 +59,13 @@ std::string ScriptString(const std::string& text) {
         }
     }
     return literal + "\"";
+}
+
+// The page's "重试" goes to the address itself: the engine's reload of a page shown in
+// place of another reloads nothing useful.
+std::string UnreachablePage(const std::string& address) {
+    return std::string(kUnreachablePageBody) + "<script>document.querySelector('button').onclick = function () {" +
+           " location.replace(" + ScriptString(address) + "); };</script></body></html>";
 }
 
 // window.external for every frame: constants answer synchronously; message methods pass
@@ -115,7 +122,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
         return static_cast<GtkWebView*>(self)->m_silent ? TRUE : FALSE;
     }, this);
     m_signals.Connect(view, "load-failed",
-                      +[](WebKitWebView* webView, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {
+                      +[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) -> gboolean {
                           // Navigations this client stops on purpose end as cancelled or as a
                           // policy change; a failure to reach the page gets the page.
                           if (error == nullptr || error->domain == WEBKIT_POLICY_ERROR ||
@@ -123,7 +130,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
                               g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
                               return FALSE;
                           }
-                          webkit_web_view_load_alternate_html(webView, kUnreachablePage, uri, nullptr);
+                          static_cast<GtkWebView*>(self)->ShowErrorPage(uri != nullptr ? uri : "");
                           return TRUE;
                       }, this);
     m_signals.Connect(view, "web-process-terminated",
@@ -296,6 +303,11 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
         m_hasDocument = true;
         m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
     }
+}
+
+void GtkWebView::ShowErrorPage(const std::string& address) {
+    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), UnreachablePage(address).c_str(), address.c_str(),
+                                        nullptr);
 }
 
 }  // namespace platform::gtk

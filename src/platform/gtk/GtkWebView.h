@@ -32,6 +32,7 @@ public:
     void ApplyHostUiPolicy(const HostUiPolicy& policy) override;
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;
+    void ShowErrorPage(const std::string& address) override;
     void Destroy() override;
 
 private:

@@ -31,6 +31,7 @@ public:
     void Destroy() override { m_destroyed = true; }
     void ExposeExternal(const ExternalObject& external) override { m_external = external; }
     std::string GetTitle() const override { return m_title; }
+    void ShowErrorPage(const std::string& address) override { m_errorPages.push_back(address); }
 
     // A page (or the user) starts a navigation: true when it went ahead.
     bool RequestNavigation(const std::string& url, NavigationTarget target = NavigationTarget::TopLevel);
@@ -59,6 +60,7 @@ public:
     const std::vector<bool>& VisibilityHistory() const { return m_visibilityHistory; }
     const std::string& PendingUrl() const { return m_pendingUrl; }
     int StopCount() const { return m_stopCount; }
+    const std::vector<std::string>& ErrorPages() const { return m_errorPages; }
     bool IsSilent() const { return m_silent; }
     bool IsDestroyed() const { return m_destroyed; }
     const HostUiPolicy& Policy() const { return m_policy; }
@@ -70,6 +72,7 @@ private:
     std::vector<std::string> m_navigateCalls;
     std::vector<std::string> m_startedRequests;
     std::vector<bool> m_visibilityHistory;
+    std::vector<std::string> m_errorPages;
     std::string m_pendingUrl;
     std::string m_location;
     std::string m_title;
