@@ -6,6 +6,7 @@
 #include "../platform/Platform.h"
 #include "AdapterAddress.h"
 #include "SettingsFileParser.h"
+#include "SettingsLocations.h"
 #include "VersionBlock.h"
 
 namespace {
@@ -40,18 +41,18 @@ void AppSettings::SetDefaults() {
     for (const DefaultSetting& setting : kDefaults) {
         m_settings[setting.key] = setting.value;
     }
-    LoadSettingsFile();
+    LoadSettingsFiles();
 }
 
-void AppSettings::LoadSettingsFile() {
-    const std::string directory = GetModuleDirectory();
-    const std::optional<std::string> content =
-        platform::Current().Files().ReadRegularFile(directory + "/" + kSettingsFileName, kMaxSettingsFileSize);
-    if (!content) {
-        return;
-    }
-    for (auto& [key, value] : SettingsFileParser::Parse(*content)) {
-        m_settings[key] = std::move(value);
+void AppSettings::LoadSettingsFiles() {
+    for (const std::string& path : SettingsLocations::Find(GetModuleDirectory()).layers) {
+        const std::optional<std::string> content = platform::Current().Files().ReadRegularFile(path, kMaxSettingsFileSize);
+        if (!content) {
+            continue;
+        }
+        for (auto& [key, value] : SettingsFileParser::Parse(*content)) {
+            m_settings[key] = std::move(value);
+        }
     }
 }
 
@@ -61,10 +62,20 @@ std::string AppSettings::GetValue(const std::string& key) const {
 }
 
 void AppSettings::AppendValue(const std::string& key, const std::string& value) {
-    const std::string path = GetModuleDirectory() + "/" + kSettingsFileName;
-    // Nothing is reported: a missing or read-only file simply keeps the setting unrecorded,
-    // and so does a file the record would push past what the next start reads.
-    (void)platform::Current().Files().AppendToExistingFile(path, "\r\n" + key + "=" + value, kMaxSettingsFileSize);
+    const SettingsLocations locations = SettingsLocations::Find(GetModuleDirectory());
+    const std::string record = "\r\n" + key + "=" + value;
+    platform::FileAccess& files = platform::Current().Files();
+    // The file beside the executable, as a copy in a folder always had it. An installed
+    // copy cannot write there (nor one whose file is missing, read-only or full): the
+    // player's state file, read last, remembers it instead. Nothing is reported either way.
+    if (!locations.besideExecutable.empty() &&
+        files.AppendToExistingFile(locations.besideExecutable, record, kMaxSettingsFileSize) ==
+            platform::AppendOutcome::Appended) {
+        return;
+    }
+    if (!locations.stateFile.empty()) {
+        (void)files.AppendCreatingFile(locations.stateFile, record, kMaxSettingsFileSize);
+    }
 }
 
 std::string AppSettings::GetModuleDirectory() {

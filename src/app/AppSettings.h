@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_map>
 
-// The process-wide settings store: built-in defaults, overridden by the lines of
-// pm_config.ini beside the executable when the defaults are installed.
+// The process-wide settings store: built-in defaults, overridden by the settings files
+// (see SettingsLocations) when the defaults are installed.
 class AppSettings {
 public:
     static constexpr const char* kSettingsFileName = "pm_config.ini";
@@ -23,7 +23,7 @@ public:
 
 private:
     AppSettings() = default;
-    void LoadSettingsFile();
+    void LoadSettingsFiles();
 
     std::unordered_map<std::string, std::string> m_settings;
     std::string m_strModuleDirectory;

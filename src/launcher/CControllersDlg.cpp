@@ -187,10 +187,23 @@ void CControllersDlg::OnNewWindow(const std::string& url) {
 }
 
 void CControllersDlg::StartAirClient(std::string address) {
-    const std::string path = AppSettings::Instance().GetModuleDirectory() + "/game/OrvexClient";
-    if (platform::Current().Launcher().Spawn(path, {path, "p", address})) {
-        platform::Current().Ui().RequestQuit();
+    for (const std::string& path : ExternalClientPaths(AppSettings::Instance().GetModuleDirectory())) {
+        if (platform::Current().Launcher().Spawn(path, {path, "p", address})) {
+            platform::Current().Ui().RequestQuit();
+            return;
+        }
     }
+}
+
+std::vector<std::string> CControllersDlg::ExternalClientPaths(const std::string& moduleDirectory) {
+    // Beside the executable in a copy unpacked in a folder; an installed copy keeps it under
+    // its prefix's libexec, since nothing but commands belongs in bin.
+    std::vector<std::string> paths{moduleDirectory + "/game/OrvexClient"};
+    constexpr std::string_view kBin = "/bin";
+    if (moduleDirectory.ends_with(kBin)) {
+        paths.push_back(moduleDirectory.substr(0, moduleDirectory.size() - kBin.size()) + "/libexec/varnholt/OrvexClient");
+    }
+    return paths;
 }
 
 bool CControllersDlg::DestroyWindow() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../app/DialogWindow.h"
 #include "../browser/CExplorer1.h"
@@ -23,6 +24,8 @@ public:
     void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
     void OnNewWindow(const std::string& url) override;
     void StartAirClient(std::string address);
+    // Where the external game client may be, in the order they are tried.
+    static std::vector<std::string> ExternalClientPaths(const std::string& moduleDirectory);
 
     void OnCommand(int id) override;
     void OnMove() override;

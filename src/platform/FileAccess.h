@@ -19,6 +19,10 @@ public:
     // failed write is rolled back so earlier content stays intact.
     virtual AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data,
                                                std::size_t maxBytesAfter) = 0;
+    // The same append to a file of the user's own, created (with its missing folders, private
+    // to the user) when it is not there yet.
+    virtual AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
+                                             std::size_t maxBytesAfter) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
     virtual std::string ExecutableImagePath() = 0;
     // The arguments after the program's own path.
     virtual std::vector<std::string> CommandLineArguments() = 0;
+    // A variable of the process's environment; nullopt when it is not set.
+    virtual std::optional<std::string> EnvironmentVariable(const std::string& name) = 0;
 };
 
 }  // namespace platform

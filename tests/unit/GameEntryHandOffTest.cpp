@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "LauncherScene.h"
 
 namespace {
@@ -154,6 +156,29 @@ TEST_F(GameEntryHandOffTest, FailedClientStartLeavesTheLauncherOnItsPage) {
         scene.launcher.Events().OnCloseRequested();
     });
     EXPECT_TRUE(Ui().MessageBoxes().empty()) << "nothing visible";
+}
+
+// An installed copy (…/bin/orvex-client) has no game folder beside it: the client under its
+// prefix's libexec is started instead, as itself.
+TEST_F(GameEntryHandOffTest, AnInstalledCopyFindsTheClientUnderLibexec) {
+    const auto prefix = InstallDirectory() / "usr";
+    backend.executablePath = (prefix / "bin" / "orvex-client").string();
+    const std::string beside = (prefix / "bin" / "game" / "OrvexClient").string();
+    const std::string installed = (prefix / "libexec" / "varnholt" / "OrvexClient").string();
+    backend.unstartablePaths.insert(beside);
+    std::filesystem::create_directories(prefix / "bin");
+    std::ofstream(prefix / "bin" / "pm_config.ini") << "airclient=true\n";
+    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+        scene.LoadStartPage();
+        EXPECT_FALSE(scene.view.RequestNavigation(kEntry));
+    });
+    EXPECT_FALSE(gameWindow);
+    ASSERT_EQ(backend.spawns.size(), 2u);
+    EXPECT_EQ(backend.spawns[0].path, beside);
+    EXPECT_EQ(backend.spawns[1].argv, (std::vector<std::string>{installed, "p", kEntry}));
+    EXPECT_TRUE(backend.Ui().IsQuitRequested());
+    EXPECT_EQ(CControllersDlg::ExternalClientPaths("/opt/varnholt"),
+              std::vector<std::string>{"/opt/varnholt/game/OrvexClient"}) << "a folder copy has one place";
 }
 
 TEST_F(GameEntryHandOffTest, OnlyExactlyTrueSelectsTheClient) {

@@ -37,6 +37,8 @@ protected:
         std::filesystem::create_directories(m_installDirectory);
         backend.executablePath = (m_installDirectory / "orvex-client").string();
         backend.executableImagePath = backend.executablePath;
+        // No settings of this machine's own: no home, and system settings only under the test's folder.
+        backend.environment["XDG_CONFIG_DIRS"] = (m_installDirectory / "etc-xdg").string();
         platform::SetCurrent(&backend);
     }
 

@@ -1,5 +1,8 @@
 #include <sys/stat.h>
 
+#include <fstream>
+#include <optional>
+
 #include "HeadlessFixture.h"
 
 namespace {
@@ -36,16 +39,96 @@ TEST_F(SettingsTest, AppendWritesOneCrLfRecordAndKeepsTheMap) {
     EXPECT_EQ(settings.GetValue("firstopen"), "") << "appending leaves the store unchanged";
 }
 
-TEST_F(SettingsTest, AppendNeverCreatesTheFile) {
-    settings.AppendValue("firstopen", "false");
-    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+// An installed copy: settings from the distributor and the player, layered; the record
+// goes to the player's state file whenever the file beside the executable cannot take it.
+class SettingsLayersTest : public SettingsTest {
+protected:
+    std::filesystem::path Home() const { return InstallDirectory() / "home"; }
+    std::filesystem::path StateFile() const { return Home() / ".local/state/varnholt/state.ini"; }
+    static void Write(const std::filesystem::path& file, const std::string& content) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+    static std::string Read(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    void SetUp() override {
+        SettingsTest::SetUp();
+        backend.environment["HOME"] = Home().string();
+    }
+};
+
+TEST_F(SettingsLayersTest, LaterLayersWinOverEarlierOnes) {
+    const auto system = InstallDirectory() / "system";
+    const auto vendor = InstallDirectory() / "vendor";
+    backend.environment["XDG_CONFIG_DIRS"] = system.string() + ":relative/dir:" + vendor.string();
+    Write(vendor / "varnholt/pm_config.ini", "page=vendor\nhome=vendor\nbbs=vendor\nservice=vendor\ncharge=vendor\n");
+    Write(system / "varnholt/pm_config.ini", "home=system\nbbs=system\nservice=system\ncharge=system\n");
+    WriteSettingsFile("bbs=beside\nservice=beside\ncharge=beside\n");
+    Write(Home() / ".config/varnholt/pm_config.ini", "service=user\ncharge=user\n");
+    Write(StateFile(), "\r\ncharge=state");
+    settings.SetDefaults();
+    EXPECT_EQ(settings.GetValue("page"), "vendor");
+    EXPECT_EQ(settings.GetValue("home"), "system") << "the first of XDG_CONFIG_DIRS is the most important";
+    EXPECT_EQ(settings.GetValue("bbs"), "beside");
+    EXPECT_EQ(settings.GetValue("service"), "user");
+    EXPECT_EQ(settings.GetValue("charge"), "state");
+    EXPECT_EQ(settings.GetValue("platform"), "rediruri");
 }
 
-TEST_F(SettingsTest, AppendToReadOnlyFileWritesNothing) {
-    WriteSettingsFile("platform=baidu\r\n");
-    ::chmod(SettingsPath().c_str(), 0444);
+TEST_F(SettingsLayersTest, BaseDirectoryVariablesWinOverHomeAndRelativeOnesAreIgnored) {
+    const auto config = InstallDirectory() / "config";
+    Write(config / "varnholt/pm_config.ini", "platform=from-variable\n");
+    Write(Home() / ".config/varnholt/pm_config.ini", "platform=from-home\n");
+    backend.environment["XDG_CONFIG_HOME"] = config.string();
+    settings.SetDefaults();
+    EXPECT_EQ(settings.GetValue("platform"), "from-variable");
+    settings.ResetForTests();
+    backend.environment["XDG_CONFIG_HOME"] = "relative/config";
+    settings.SetDefaults();
+    EXPECT_EQ(settings.GetValue("platform"), "rediruri") << "a relative base directory is no directory";
+}
+
+TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheStateFile) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> beside;  // nullopt: no file
+        bool readOnly;
+        bool besideTakesIt;
+    };
+    for (const Case& c : {Case{"writable", "platform=baidu", false, true}, Case{"missing", std::nullopt, false, false},
+                          Case{"read-only", "platform=baidu", true, false}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Home());
+        std::filesystem::remove(SettingsPath());
+        if (c.beside) {
+            WriteSettingsFile(*c.beside);
+            if (c.readOnly) ::chmod(SettingsPath().c_str(), 0444);
+        }
+        settings.ResetForTests();
+        settings.SetDefaults();
+        settings.AppendValue("firstopen", "false");
+        if (c.besideTakesIt) {
+            EXPECT_EQ(ReadSettingsFile(), *c.beside + "\r\nfirstopen=false");
+            EXPECT_FALSE(std::filesystem::exists(StateFile()));
+        } else {
+            EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.beside.has_value()) << "never created";
+            if (c.beside) EXPECT_EQ(ReadSettingsFile(), *c.beside);
+            EXPECT_EQ(Read(StateFile()), "\r\nfirstopen=false");
+            EXPECT_EQ(std::filesystem::status(StateFile().parent_path()).permissions(),
+                      std::filesystem::perms::owner_all);
+            settings.ResetForTests();
+            settings.SetDefaults();
+            EXPECT_EQ(settings.GetValue("firstopen"), "false") << "the state file is read at the next start";
+        }
+        if (c.readOnly) ::chmod(SettingsPath().c_str(), 0644);
+    }
+}
+
+TEST_F(SettingsTest, WithoutAHomeTheRecordIsNotKeptAnywhere) {
     settings.AppendValue("firstopen", "false");
-    EXPECT_EQ(ReadSettingsFile(), "platform=baidu\r\n");
+    EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 
 // The client's own record must not change how the lines before it read, nor make the file

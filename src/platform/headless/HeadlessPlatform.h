@@ -53,6 +53,10 @@ public:
     std::string ExecutablePath() override { return executablePath; }
     std::string ExecutableImagePath() override { return executableImagePath; }
     std::vector<std::string> CommandLineArguments() override { return arguments; }
+    std::optional<std::string> EnvironmentVariable(const std::string& name) override {
+        const auto found = environment.find(name);
+        return found != environment.end() ? std::optional<std::string>(found->second) : std::nullopt;
+    }
     // NetworkAdapters
     std::optional<std::vector<NetworkAdapter>> ListAdapters() override { ++adapterQueries; return adapters; }
     // Resources: pictures are registered ready-made; "bytes" name them.
@@ -77,6 +81,7 @@ public:
     std::string executablePath = "/opt/varnholt/orvex-client";
     std::string executableImagePath = "/opt/varnholt/orvex-client";
     std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;
     std::optional<std::vector<NetworkAdapter>> adapters = std::vector<NetworkAdapter>{};
     int adapterQueries = 0;
     std::vector<std::string> openedAddresses;

@@ -65,12 +65,29 @@ std::optional<std::string> PosixFileAccess::ReadRegularFile(const std::string& p
 AppendOutcome PosixFileAccess::AppendToExistingFile(const std::string& path, const std::string& data,
                                                     std::size_t maxBytesAfter) {
     FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!fd.IsValid()) {
+    return AppendTo(fd.Get(), data, maxBytesAfter);
+}
+
+AppendOutcome PosixFileAccess::AppendCreatingFile(const std::string& path, const std::string& data,
+                                                  std::size_t maxBytesAfter) {
+    // Missing folders on the way are made private to the user, as state folders are.
+    for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            return AppendOutcome::NotOpened;
+        }
+    }
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
+    return AppendTo(fd.Get(), data, maxBytesAfter);
+}
+
+AppendOutcome PosixFileAccess::AppendTo(int fd, const std::string& data, std::size_t maxBytesAfter) {
+    if (fd < 0) {
         return AppendOutcome::NotOpened;
     }
     struct stat info {};
     // A file made read-only stays untouched, even when root could write it.
-    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
         return AppendOutcome::NotOpened;
     }
     const off_t sizeBefore = info.st_size;
@@ -80,12 +97,12 @@ AppendOutcome PosixFileAccess::AppendToExistingFile(const std::string& path, con
     }
     ssize_t written = -1;
     do {
-        written = ::write(fd.Get(), data.data(), data.size());
+        written = ::write(fd, data.data(), data.size());
     } while (written < 0 && errno == EINTR);
     if (written != static_cast<ssize_t>(data.size())) {
         // A torn record would corrupt the next reader's view; take it back.
         if (written > 0) {
-            (void)::ftruncate(fd.Get(), sizeBefore);
+            (void)::ftruncate(fd, sizeBefore);
         }
         return AppendOutcome::WriteFailed;
     }

@@ -9,6 +9,11 @@ public:
     std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) override;
     AppendOutcome AppendToExistingFile(const std::string& path, const std::string& data,
                                        std::size_t maxBytesAfter) override;
+    AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
+                                     std::size_t maxBytesAfter) override;
+
+private:
+    static AppendOutcome AppendTo(int fd, const std::string& data, std::size_t maxBytesAfter);
 };
 
 }  // namespace platform::posix

@@ -52,4 +52,9 @@ std::string PosixProcessInfo::ExecutableImagePath() { return kRunningImage; }
 
 std::vector<std::string> PosixProcessInfo::CommandLineArguments() { return m_arguments; }
 
+std::optional<std::string> PosixProcessInfo::EnvironmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
 }  // namespace platform::posix

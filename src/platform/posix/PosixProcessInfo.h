@@ -14,6 +14,7 @@ public:
     std::string ExecutablePath() override;
     std::string ExecutableImagePath() override;
     std::vector<std::string> CommandLineArguments() override;
+    std::optional<std::string> EnvironmentVariable(const std::string& name) override;
 
     // The path the kernel links the running image to. A process started from a file already
     // removed (a restart through the running image after an uninstall or a failed update)
