@@ -1,12 +1,6 @@
 #include "app/COrvexClientApp.h"
-#include "platform/gtk/GtkPlatform.h"
+#include "platform/gtk/GtkClientMain.h"
 
 COrvexClientApp theApp;
 
-int main(int argc, char** argv) {
-    platform::gtk::GtkPlatform backend(argc, argv);
-    platform::SetCurrent(&backend);
-    theApp.InitInstance();
-    platform::SetCurrent(nullptr);
-    return 0;
-}
+int main(int argc, char** argv) { return platform::gtk::RunClient(theApp, argc, argv); }

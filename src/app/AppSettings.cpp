@@ -5,6 +5,7 @@
 
 #include "../platform/Platform.h"
 #include "AdapterAddress.h"
+#include "ClientLog.h"
 #include "SettingsFileParser.h"
 #include "SettingsLocations.h"
 #include "VersionBlock.h"
@@ -50,6 +51,7 @@ void AppSettings::LoadSettingsFiles() {
         if (!content) {
             continue;
         }
+        LogDebug("settings read from " + path);
         for (auto& [key, value] : SettingsFileParser::Parse(*content)) {
             m_settings[key] = std::move(value);
         }
@@ -108,17 +110,18 @@ std::string AppSettings::GetStartPage() {
     return page;
 }
 
-std::string AppSettings::GetFileVersion() {
-    const std::optional<VersionBlock> block =
-        VersionBlock::ReadFromFile(platform::Current().Process().ExecutableImagePath());
+std::string AppSettings::GetFileVersion() { return FileVersionOf(platform::Current().Process().ExecutableImagePath()); }
+
+std::string AppSettings::FileVersionOf(const std::string& path) {
+    const std::optional<VersionBlock> block = VersionBlock::ReadFromFile(path);
     if (!block) {
         return "error";
     }
     std::string result;
     for (const auto& [language, codePage] : block->Translations()) {
-        char path[64] = {};
-        std::snprintf(path, sizeof path, "\\StringFileInfo\\%04x%04x\\FileVersion", language, codePage);
-        result += block->Query(path).value_or(std::string());
+        char query[64] = {};
+        std::snprintf(query, sizeof query, "\\StringFileInfo\\%04x%04x\\FileVersion", language, codePage);
+        result += block->Query(query).value_or(std::string());
     }
     return result;
 }

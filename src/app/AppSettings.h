@@ -17,6 +17,8 @@ public:
     std::string GetModuleDirectory();
     std::string GetStartPage();
     static std::string GetFileVersion();
+    // The version text of the version block in this file; "error" without one.
+    static std::string FileVersionOf(const std::string& path);
 
     // Unit tests run many start-ups in one process.
     void ResetForTests();

@@ -1,6 +1,7 @@
 #include "ChtmlbrowserDlg.h"
 
 #include "../app/AppSettings.h"
+#include "../app/ClientLog.h"
 #include "../app/COrvexClientApp.h"
 #include "../app/DialogResult.h"
 #include "../platform/Platform.h"
@@ -254,6 +255,7 @@ void ChtmlbrowserDlg::OnWebProcessTerminated() {
         m_crashReloads.pop_front();
     }
     if (static_cast<int>(m_crashReloads.size()) >= kMaxCrashReloads) {
+        LogWarning("the game page's web process keeps dying; showing the error page");
         // Not an empty window: the player sees what happened and can try again.
         if (m_browser) {
             m_browser->ShowErrorPage(GameAddress());
@@ -261,5 +263,6 @@ void ChtmlbrowserDlg::OnWebProcessTerminated() {
         return;
     }
     m_crashReloads.push_back(now);
+    LogWarning("the game page's web process died; loading the page again");
     ReloadGamePage();
 }

@@ -1,6 +1,7 @@
 #include "CControllersDlg.h"
 
 #include "../app/AppSettings.h"
+#include "../app/ClientLog.h"
 #include "../app/COrvexClientApp.h"
 #include "../app/DialogResult.h"
 #include "../browser/CDocHostUIHandlerImpl.h"
@@ -146,6 +147,7 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
     if (url.find("about:blank") != std::string::npos) {
         return;
     }
+    LogDebug("sign-in page loaded: " + AddressForLog(url));
     if (AppSettings::Instance().GetValue("platform") == "6711") {
         m_browser.MoveWindow(platform::Rect::FromPointSize({317, 114}, {681, 500}));
     } else {
@@ -163,7 +165,10 @@ void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::Naviga
     }
     cancel = true;
     m_browser.Stop();
-    if (settings.GetValue("airclient") == "true") {
+    const bool externalClient = settings.GetValue("airclient") == "true";
+    LogDebug("game entry " + AddressForLog(url) + ", handed to the " +
+             (externalClient ? "external game client" : "game window"));
+    if (externalClient) {
         StartAirClient(url);
         return;
     }
@@ -181,8 +186,13 @@ void CControllersDlg::OnNewWindow(const std::string& url) {
     bool cancel = false;
     OnBeforeNavigate2(url, platform::NavigationTarget::NewWindow, cancel);
     // Anything but a web address would start whatever program is registered for its scheme.
-    if (!cancel && IsWebAddress(url)) {
+    if (cancel) {
+        return;
+    }
+    if (IsWebAddress(url)) {
         platform::Current().ShellOpen().Open(url);
+    } else {
+        LogDebug("a page asked to open " + AddressForLog(url) + " outside; only web addresses leave the client");
     }
 }
 
@@ -193,6 +203,8 @@ void CControllersDlg::StartAirClient(std::string address) {
             return;
         }
     }
+    LogWarning("the external game client could not be started from " +
+               ExternalClientPaths(AppSettings::Instance().GetModuleDirectory()).front());
 }
 
 std::vector<std::string> CControllersDlg::ExternalClientPaths(const std::string& moduleDirectory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileAccess.h"
+#include "Log.h"
 #include "NetworkAdapters.h"
 #include "ProcessInfo.h"
 #include "Services.h"
@@ -22,6 +23,7 @@ public:
     virtual HttpClient& Http() = 0;
     virtual Clock& Time() = 0;
     virtual WebDataStore& WebData() = 0;
+    virtual Log& Logger() = 0;
 };
 
 // The backend chosen at start-up.

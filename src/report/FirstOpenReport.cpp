@@ -4,6 +4,7 @@
 
 #include "../app/AdapterAddress.h"
 #include "../app/AppSettings.h"
+#include "../app/ClientLog.h"
 #include "../app/COrvexClientApp.h"
 #include "../platform/Platform.h"
 
@@ -23,7 +24,11 @@ void ReportFirstOpen() {
     const std::string mac = GetAdapterAddressText();
     address += "&mac=" + mac + "&time=" + time;
     // The launcher does not wait: the mark is written once the request is over, whatever its outcome.
-    FetchUrl(address, [] { AppSettings::Instance().AppendValue("firstopen", "false"); });
+    LogDebug("first-open report to " + AddressForLog(address));
+    FetchUrl(address, [] {
+        LogDebug("first-open report over");
+        AppSettings::Instance().AppendValue("firstopen", "false");
+    });
 }
 
 std::string FormatReportTime() { return FormatReportTime(platform::Current().Time().Now()); }

@@ -114,7 +114,9 @@ TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheSta
             EXPECT_FALSE(std::filesystem::exists(StateFile()));
         } else {
             EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.beside.has_value()) << "never created";
-            if (c.beside) EXPECT_EQ(ReadSettingsFile(), *c.beside);
+            if (c.beside) {
+                EXPECT_EQ(ReadSettingsFile(), *c.beside);
+            }
             EXPECT_EQ(Read(StateFile()), "\r\nfirstopen=false");
             EXPECT_EQ(std::filesystem::status(StateFile().parent_path()).permissions(),
                       std::filesystem::perms::owner_all);

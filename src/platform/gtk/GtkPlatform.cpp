@@ -13,8 +13,8 @@ extern "C" void varnholt_register_resource(void);
 
 namespace platform::gtk {
 
-GtkPlatform::GtkPlatform(int& argc, char**& argv) : m_process(argc, argv) {
-    gtk_init(&argc, &argv);
+GtkPlatform::GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity)
+    : m_process(argc, argv), m_log(verbosity) {
     varnholt_register_resource();
     m_resources = std::make_unique<GtkResources>();
     m_webSession = std::make_unique<WebSession>();

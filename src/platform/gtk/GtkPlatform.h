@@ -7,6 +7,7 @@
 #include "../posix/PosixNetworkAdapters.h"
 #include "../posix/PosixProcessInfo.h"
 #include "../posix/PosixProcessLauncher.h"
+#include "GLibLog.h"
 
 namespace platform::gtk {
 
@@ -25,7 +26,8 @@ public:
 // The product's backend: GTK 3, WebKitGTK, libsoup and GIO.
 class GtkPlatform final : public Platform {
 public:
-    GtkPlatform(int& argc, char**& argv);
+    // GTK is initialised and a display open before the backend is made.
+    GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity);
     ~GtkPlatform() override;
 
     ProcessInfo& Process() override { return m_process; }
@@ -38,6 +40,7 @@ public:
     HttpClient& Http() override;
     Clock& Time() override { return m_clock; }
     WebDataStore& WebData() override;
+    Log& Logger() override { return m_log; }
 
 private:
     posix::PosixProcessInfo m_process;
@@ -45,6 +48,7 @@ private:
     posix::PosixFileAccess m_files;
     posix::PosixProcessLauncher m_launcher;
     SystemClock m_clock;
+    GLibLog m_log;
     std::unique_ptr<GtkResources> m_resources;
     std::unique_ptr<WebSession> m_webSession;
     std::unique_ptr<GtkUserInterface> m_ui;

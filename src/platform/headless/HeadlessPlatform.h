@@ -31,7 +31,7 @@ struct FetchRecord {
 // Every service in memory; files are real (tests point the executable into a temporary
 // directory). A test sets what the system would answer and reads what the core asked.
 class HeadlessPlatform final : public Platform, ProcessInfo, NetworkAdapters, Resources, Shell,
-                                      ProcessLauncher, HttpClient, Clock, WebDataStore {
+                                      ProcessLauncher, HttpClient, Clock, WebDataStore, Log {
 public:
     HeadlessPlatform();
     ~HeadlessPlatform() override;
@@ -46,6 +46,7 @@ public:
     HttpClient& Http() override { return *this; }
     Clock& Time() override { return *this; }
     WebDataStore& WebData() override { return *this; }
+    Log& Logger() override { return *this; }
 
     HeadlessUserInterface& HeadlessUi() { return m_ui; }
 
@@ -71,6 +72,8 @@ public:
                     std::function<void()> onFinished) override;
     // WebDataStore: the removal finishes at once unless a test holds it.
     void ClearAllExceptCookies(std::function<void()> onDone) override;
+    // Log
+    void Write(LogLevel level, const std::string& message) override { logLines.push_back({level, message}); }
     // Clock
     std::chrono::system_clock::time_point Now() override { return now; }
 
@@ -82,6 +85,7 @@ public:
     std::string executableImagePath = "/opt/varnholt/orvex-client";
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;
+    std::vector<std::pair<LogLevel, std::string>> logLines;
     std::optional<std::vector<NetworkAdapter>> adapters = std::vector<NetworkAdapter>{};
     int adapterQueries = 0;
     std::vector<std::string> openedAddresses;

@@ -1,0 +1,47 @@
+#include "GtkClientMain.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "../../app/AppSettings.h"
+#include "../../app/COrvexClientApp.h"
+#include "../../app/CommandLine.h"
+#include "../glib/GObjectPtr.h"
+#include "GtkPlatform.h"
+
+namespace platform::gtk {
+
+int RunClient(COrvexClientApp& application, int argc, char** argv) {
+    // GTK's own options (--display and the like) go first; this needs no display yet.
+    gtk_parse_args(&argc, &argv);
+    GCharPtr programName(g_path_get_basename(argc > 0 ? argv[0] : "orvex-client"));
+    const CommandLine options = CommandLine::Parse(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    switch (options.action) {
+        case CommandLineAction::ShowHelp:
+            std::fputs(CommandLine::Help(programName.get()).c_str(), stdout);
+            return 0;
+        case CommandLineAction::ShowVersion:
+            std::printf("%s %s\n", programName.get(), AppSettings::FileVersionOf("/proc/self/exe").c_str());
+            return 0;
+        case CommandLineAction::UsageError:
+            std::fprintf(stderr, "%s: unknown option '%s'\n%s", programName.get(), options.unknownOption.c_str(),
+                         CommandLine::Usage(programName.get()).c_str());
+            return 2;
+        case CommandLineAction::Run: break;
+    }
+    if (!gtk_init_check(&argc, &argv)) {
+        std::fprintf(stderr, "%s: cannot open a display; the client needs a graphical desktop session.\n",
+                     programName.get());
+        return 1;
+    }
+    GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet);
+    platform::SetCurrent(&backend);
+    application.InitInstance();
+    platform::SetCurrent(nullptr);
+    return 0;
+}
+
+}  // namespace platform::gtk

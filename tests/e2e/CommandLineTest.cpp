@@ -1,0 +1,73 @@
+// The client's command line as a user meets it: options that need no display, a clear
+// word without one, and the platform's -url beside the client's own options.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Artifacts.h"
+#include "ChildProcess.h"
+#include "ClientInstall.h"
+#include "DisplaySession.h"
+#include "PortalServer.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the client without any display; its stderr joins its stdout.
+e2e::CommandResult RunWithoutDisplay(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh",
+                                     e2e::ClientInstall::DefaultExecutable().string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const e2e::Environment environment =
+        e2e::Environment::Current().Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("LANG", "C.UTF-8");
+    return e2e::ChildProcess::Run(argv, environment, 60s);
+}
+
+TEST(CommandLine, AnswersWithoutADisplay) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string outputStart;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "orvex-client 1.0.0.1\n"},
+        {{"--help"}, 0, "Usage: orvex-client "},
+        {{"--bogus"}, 2, "orvex-client: unknown option '--bogus'\nUsage: orvex-client "},
+        {{}, 1, "orvex-client: cannot open a display"},
+        {{"-url", "http://127.0.0.1:9/"}, 1, "orvex-client: cannot open a display"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.arguments.empty() ? "(none)" : c.arguments[0];
+        const e2e::CommandResult result = RunWithoutDisplay(c.arguments);
+        ASSERT_TRUE(result.status.has_value()) << name;
+        EXPECT_TRUE(result.status->exited) << name << ": " << result.status->Describe();
+        EXPECT_EQ(result.status->code, c.exitCode) << name << ": " << result.output;
+        EXPECT_EQ(result.output.rfind(c.outputStart, 0), 0u) << name << ": " << result.output;
+        EXPECT_EQ(result.output.find("Gtk-"), std::string::npos) << name << ": " << result.output;
+    }
+}
+
+// The "360" platform's start page comes after -url; --verbose beside it tells the files read.
+TEST(CommandLine, UrlArgumentAndVerboseTogether) {
+    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
+    portal.Start();
+    e2e::DisplaySession display;
+    e2e::ClientInstall install({.configLines = {"platform=360", "page=" + portal.Url("/notice.html")}});
+    install.Start(display, {"--verbose", "-url", "\"" + portal.Url("/login.html?from=url") + "\""});
+    const auto page = portal.WaitForRequest("/login.html", 60s);
+    ASSERT_TRUE(page.has_value()) << install.Output();
+    EXPECT_EQ(page->QueryValue("from"), "url");
+    EXPECT_EQ(portal.CountRequests("/notice.html"), 0u);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (install.Output().find("sign-in page loaded") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::string output = install.Output();
+    EXPECT_NE(output.find("settings read from " + install.ConfigFile().string()), std::string::npos) << output;
+    EXPECT_NE(output.find("sign-in page loaded: " + portal.Url("/login.html")), std::string::npos) << output;
+    EXPECT_EQ(output.find("from=url"), std::string::npos) << "no query is logged: " << output;
+}
+
+}  // namespace

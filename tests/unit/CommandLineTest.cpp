@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct OptionsCase {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    bool verbose;
+    std::string unknownOption;
+};
+
+TEST(CommandLine, OwnOptionsBesideThePlatformsUrlArgument) {
+    const std::vector<OptionsCase> cases = {
+        {{}, CommandLineAction::Run, false, ""},
+        {{"--verbose"}, CommandLineAction::Run, true, ""},
+        {{"-url", "\"http://portal/start?a=1\""}, CommandLineAction::Run, false, ""},
+        // The address after -url is never read as an option, whatever it looks like.
+        {{"-url", "--version", "--verbose"}, CommandLineAction::Run, true, ""},
+        {{"-url"}, CommandLineAction::Run, false, ""},
+        {{"leftover", "words"}, CommandLineAction::Run, false, ""},
+        {{"--verbose", "--help"}, CommandLineAction::ShowHelp, true, ""},
+        {{"-h"}, CommandLineAction::ShowHelp, false, ""},
+        {{"--version", "--bogus"}, CommandLineAction::ShowVersion, false, ""},
+        {{"--bogus", "--version"}, CommandLineAction::UsageError, false, "--bogus"},
+        {{"-x"}, CommandLineAction::UsageError, false, "-x"},
+        {{"--url", "http://portal/"}, CommandLineAction::UsageError, false, "--url"},
+        {{"-"}, CommandLineAction::Run, false, ""},
+    };
+    for (const OptionsCase& c : cases) {
+        std::string joined;
+        for (const auto& argument : c.arguments) joined += "[" + argument + "]";
+        const CommandLine parsed = CommandLine::Parse(c.arguments);
+        EXPECT_EQ(parsed.action, c.action) << joined;
+        EXPECT_EQ(parsed.verbose, c.verbose) << joined;
+        EXPECT_EQ(parsed.unknownOption, c.unknownOption) << joined;
+    }
+}
+
+}  // namespace
