@@ -198,6 +198,7 @@ protected:
 
 TEST_F(TrayTest, QuittingFromTheTrayMenuEndsThisInstanceCleanly) {
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());  // the maximised window covers the panel
     const auto menu = OpenTrayMenu();
     ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
     ASSERT_TRUE(PickMenuItem(*menu, 3));  // 退出
@@ -274,8 +275,8 @@ TEST_F(TrayTest, TheTrayMenuOnADesktopWithACompositorAndASessionBusPrintsNoCriti
     e2e::Environment environment = e2e::Environment::Empty();
     environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));
-    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     for (int time = 0; time < 2; ++time) {
+        ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
         const auto menu = OpenTrayMenu();
         ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
         ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
