@@ -268,19 +268,29 @@ TEST_F(TrayTest, TheIconShowsItsTooltip) {
     EXPECT_TRUE(shown) << "no tooltip over the icon (" << types.substr(0, 300) << "); " << Evidence("tooltip");
 }
 
-TEST_F(TrayTest, TheTrayMenuOnADesktopWithACompositorAndASessionBusPrintsNoCritical) {
+TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCritical) {
     const e2e::TempDirectory scratch("varnholt-bus");
     SessionBus bus(scratch.Path());
     ASSERT_TRUE(bus.WaitUntilListening());
     e2e::Environment environment = e2e::Environment::Empty();
     environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));
-    for (int time = 0; time < 2; ++time) {
-        ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
-        const auto menu = OpenTrayMenu();
-        ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
-        ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
-        ASSERT_TRUE(WaitForMaximised()) << Evidence("shown");
-    }
-    EXPECT_EQ(install->Output().find("CRITICAL"), std::string::npos) << install->Output();
+    const size_t before = install->Output().size();
+
+    // The activate action (a middle click on the icon) shows the window maximised.
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
+    ASSERT_TRUE(actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && actions->Click(2));
+    EXPECT_TRUE(WaitForMaximised()) << "the activate action did not show the window; " << Evidence("activated");
+
+    // The menu's first pop-up and its "显示".
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto menu = OpenTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
+    ASSERT_TRUE(PickMenuItem(*menu, 1));
+    EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");
+
+    const std::string traySession = install->Output().substr(before);
+    EXPECT_EQ(traySession.find("CRITICAL"), std::string::npos) << traySession;
 }

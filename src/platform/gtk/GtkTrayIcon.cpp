@@ -40,6 +40,13 @@ static void varnholt_tray_indicator_class_init(VarnholtTrayIndicatorClass* klass
     indicatorClass->fallback = +[](AppIndicator* indicator) -> GtkStatusIcon* {
         auto* parent = reinterpret_cast<AppIndicatorClass*>(varnholt_tray_indicator_parent_class);
         GtkStatusIcon* icon = parent->fallback != nullptr ? parent->fallback(indicator) : nullptr;
+        if (icon != nullptr) {
+            // The indicator's own middle-click handler takes the status icon for a widget: a
+            // Gtk-CRITICAL on every middle click, and the click is lost. The icon handles it.
+            g_signal_handlers_block_matched(icon, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                                            g_signal_lookup("button-release-event", GTK_TYPE_STATUS_ICON), 0, nullptr,
+                                            nullptr, indicator);
+        }
         if (platform::gtk::GtkTrayIcon* owner = OwnerOf(indicator)) {
             owner->OnFallbackIcon(icon);
         }
@@ -189,8 +196,22 @@ void GtkTrayIcon::OnFallbackIcon(GtkStatusIcon* icon) {
         m_fallbackSignals.Connect(icon, "notify::embedded", +[](GtkStatusIcon*, GParamSpec*, gpointer self) {
             static_cast<GtkTrayIcon*>(self)->FollowShown();
         }, this);
+        m_fallbackSignals.Connect(icon, "button-release-event",
+                                  +[](GtkStatusIcon*, GdkEventButton* event, gpointer self) -> gboolean {
+            if (event->button != GDK_BUTTON_MIDDLE) {
+                return FALSE;
+            }
+            static_cast<GtkTrayIcon*>(self)->OnActivateAction();
+            return TRUE;
+        }, this);
     }
     FollowShown();
+}
+
+void GtkTrayIcon::OnActivateAction() {
+    if (!m_retired) {
+        m_events.OnTrayNotify(m_id, WM_LBUTTONDBLCLK);
+    }
 }
 
 void GtkTrayIcon::OnHostConnection(bool connected) {

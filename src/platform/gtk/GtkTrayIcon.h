@@ -44,6 +44,8 @@ private:
     void OnMenuItem(int command);
     void OnMenuDone();
     void ReportMenuResult(int command);
+    // The XEmbed icon's middle click: what a double-click on the icon does.
+    void OnActivateAction();
     void OnHostConnection(bool connected);
     void FollowShown();
 
