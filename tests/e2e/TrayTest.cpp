@@ -131,9 +131,14 @@ protected:
         std::optional<e2e::WindowGeometry> menu;
         e2e::WaitUntil(
             [&] {
+                // The menu, not the icon's tooltip, which may be up as well.
                 for (const auto window : actions->WindowsOfClass("^orvex-client$")) {
-                    const auto geometry = display->Geometry(window);
-                    if (window != game && geometry && geometry->height > 20) menu = geometry;
+                    if (window == game) continue;
+                    if (actions->Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") ==
+                        std::string::npos) {
+                        continue;
+                    }
+                    menu = display->Geometry(window);
                 }
                 return menu.has_value();
             },

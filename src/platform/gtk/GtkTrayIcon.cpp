@@ -119,6 +119,9 @@ GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events,
     // Where the tray has no double-click, its activate action (middle click) shows the window.
     app_indicator_set_secondary_activate_target(m_indicator.get(), show);
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    // From here on a change is news to the core, which holds this icon now.
+    m_shown = IsShown();
+    m_constructed = true;
 }
 
 GtkTrayIcon::~GtkTrayIcon() { Retire(); }
@@ -221,7 +224,7 @@ void GtkTrayIcon::OnHostConnection(bool connected) {
 
 void GtkTrayIcon::FollowShown() {
     const bool shown = IsShown();
-    if (m_retired || shown == m_shown) {
+    if (m_retired || !m_constructed || shown == m_shown) {
         return;
     }
     m_shown = shown;

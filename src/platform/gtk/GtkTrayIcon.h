@@ -62,6 +62,7 @@ private:
     bool m_hostConnected = false;
     bool m_shown = false;
     bool m_retired = false;
+    bool m_constructed = false;
 };
 
 }  // namespace platform::gtk
