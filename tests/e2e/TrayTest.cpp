@@ -18,8 +18,6 @@ using e2e::ScreenPoint;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kMinimiseFromRight = 64;  // the minimise button's centre, from the right edge
 constexpr int kCaptionY = 20;
 
