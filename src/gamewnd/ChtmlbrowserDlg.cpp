@@ -202,11 +202,14 @@ platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key)
 
 void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
     SkinnedDialog::OnSize(type, size);
-    if (type == platform::SizeType::Minimized) {
-        // Minimised, the window leaves the taskbar too; only the tray brings it back.
+    // Minimised, the window leaves the taskbar too and only the tray icon brings it back;
+    // where no tray shows the icon, it stays an ordinary minimised window.
+    if (type == platform::SizeType::Minimized && TrayIconShown()) {
         GetWindow()->ShowWindow(platform::ShowCommand::Hide);
     }
 }
+
+bool ChtmlbrowserDlg::TrayIconShown() const { return m_trayIcon && m_trayIcon->IsShown(); }
 
 void ChtmlbrowserDlg::ShowInFront() {
     GetWindow()->ShowWindow(platform::ShowCommand::ShowMaximized);
@@ -236,6 +239,13 @@ int ChtmlbrowserDlg::OnTrayNotify(int id, int message) {
         return 0;
     }
     return 0;
+}
+
+void ChtmlbrowserDlg::OnTrayShownChanged() {
+    // Hidden in a tray that has gone: nothing else could bring the window back.
+    if (!TrayIconShown() && GetWindow() != nullptr && !GetWindow()->IsVisible()) {
+        ShowInFront();
+    }
 }
 
 void ChtmlbrowserDlg::OnBeforeNavigate2(const std::string&, platform::NavigationTarget, bool&) {}

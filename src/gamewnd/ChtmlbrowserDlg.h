@@ -53,6 +53,7 @@ public:
     platform::NcHandling OnNcLButtonDblClk(platform::HitTestCode code, platform::Point point) override;
     void OnCommand(int id) override;
     int OnTrayNotify(int id, int message) override;
+    void OnTrayShownChanged() override;
 
     // Browser events.
     void OnBeforeNavigate2(const std::string& url, platform::NavigationTarget target, bool& cancel) override;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void ShowInFront();
+    bool TrayIconShown() const;
 
     std::unique_ptr<platform::WebView> m_browser;
     std::unique_ptr<platform::TrayIcon> m_trayIcon;

@@ -206,6 +206,27 @@ TEST_F(GameWindowTest, MinimiseHidesUntilTheTrayBringsItBackMaximised) {
     });
 }
 
+// Minimising hides the window only while a tray shows the icon that brings it back.
+TEST_F(GameWindowTest, MinimiseHidesOnlyWhileATrayShowsTheIcon) {
+    RunGameWindow([&](HeadlessWindow& window, HeadlessWebView&) {
+        Ui().SetTrayShown(false);
+        window.ShowWindow(platform::ShowCommand::Minimize);
+        EXPECT_TRUE(window.IsVisible()) << "no tray: an ordinary minimised window, still in the taskbar";
+
+        window.ShowWindow(platform::ShowCommand::ShowMaximized);
+        Ui().SetTrayShown(true);
+        EXPECT_TRUE(window.IsVisible()) << "a tray appearing changes nothing on screen";
+        window.ShowWindow(platform::ShowCommand::Minimize);
+        EXPECT_FALSE(window.IsVisible());
+
+        const int foregroundBefore = window.ForegroundCount();
+        Ui().SetTrayShown(false);
+        EXPECT_TRUE(window.IsVisible() && window.IsMaximized()) << "hidden in a tray that went away";
+        EXPECT_GT(window.ForegroundCount(), foregroundBefore);
+        window.EndModal(IDCANCEL);
+    });
+}
+
 TEST_F(GameWindowTest, CacheClearingAsksThenReportsCompletion) {
     RunGameWindow([&](HeadlessWindow& window, HeadlessWebView&) {
         Ui().AnswerNextMessageBox(MessageBoxResult::No);

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <optional>
 #include <string>
 
 #include "../TrayIcon.h"
@@ -12,8 +13,10 @@ namespace platform::gtk {
 
 class GtkResources;
 
-// A StatusNotifierItem with the menu "显示" / "退出". Picking an item is reported as the
-// right-button message; the menu the core then asks for answers with that pick.
+// A StatusNotifierItem with the menu "显示" / "退出", falling back to an XEmbed status icon
+// where no StatusNotifier host runs. Picking an item, or closing the menu without a pick,
+// is reported as the right-button message; the menu the core then asks for answers with
+// that pick (0 for none).
 class GtkTrayIcon final : public TrayIcon {
 public:
     static constexpr int kShowCommand = 15;
@@ -21,21 +24,45 @@ public:
 
     GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events, GtkResources& resources);
     ~GtkTrayIcon() override;
+    GtkTrayIcon(const GtkTrayIcon&) = delete;
+    GtkTrayIcon& operator=(const GtkTrayIcon&) = delete;
 
     int Id() const override { return m_id; }
-    // The pick that led to the current right-button message; 0 when there is none.
-    int TakePendingChoice();
+    bool IsShown() const override;
+    // Off the screen and silent at once; the object itself may be freed later, out of any
+    // callback of its own that is still running.
+    void Retire();
+    // The answer to the menu the core asks for during a right-button message from the
+    // tray menu: the pick, 0 when it was closed without one; nothing outside such a message.
+    std::optional<int> TakePendingChoice();
+
+    // The indicator's fallback status icon came (or went, with null).
+    void OnFallbackIcon(GtkStatusIcon* icon);
 
 private:
-    void OnMenuItem(int command);
     GtkWidget* AddItem(const char* label, int command);
+    void OnMenuItem(int command);
+    void OnMenuDone();
+    void ReportMenuResult(int command);
+    // The XEmbed icon's middle click: what a double-click on the icon does.
+    void OnActivateAction();
+    void OnHostConnection(bool connected);
+    void FollowShown();
 
     int m_id;
+    std::string m_tooltip;
     TrayEvents& m_events;
     GObjectPtr<AppIndicator> m_indicator;
     GObjectPtr<GtkWidget> m_menu;
+    GtkStatusIcon* m_fallbackIcon = nullptr;  // the indicator's
     SignalConnections m_signals;
-    int m_pendingChoice = 0;
+    SignalConnections m_fallbackSignals;
+    std::optional<int> m_pendingChoice;
+    bool m_itemPicked = false;
+    bool m_hostConnected = false;
+    bool m_shown = false;
+    bool m_retired = false;
+    bool m_constructed = false;
 };
 
 }  // namespace platform::gtk

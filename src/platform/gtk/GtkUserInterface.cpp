@@ -61,12 +61,14 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
 }
 
 namespace {
-// Unregisters itself from the interface when the core removes the icon.
+// The core's handle on an icon. The core may let go of it from inside the icon's own
+// callback (a confirmed "退出" in its menu), so the icon is retired at once and freed later.
 class RegisteredTrayIcon final : public TrayIcon {
 public:
     RegisteredTrayIcon(GtkUserInterface& ui, std::unique_ptr<GtkTrayIcon> icon) : m_ui(ui), m_icon(std::move(icon)) {}
-    ~RegisteredTrayIcon() override { m_ui.ForgetTrayIcon(m_icon.get()); }
+    ~RegisteredTrayIcon() override { m_ui.RetireTrayIcon(std::move(m_icon)); }
     int Id() const override { return m_icon->Id(); }
+    bool IsShown() const override { return m_icon->IsShown(); }
 
 private:
     GtkUserInterface& m_ui;
@@ -74,19 +76,37 @@ private:
 };
 }  // namespace
 
+GtkUserInterface::~GtkUserInterface() {
+    if (m_retiredTrayIconsSource != 0) {
+        g_source_remove(m_retiredTrayIconsSource);
+    }
+}
+
 std::unique_ptr<TrayIcon> GtkUserInterface::AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) {
     auto icon = std::make_unique<GtkTrayIcon>(id, tooltip, events, m_resources);
     m_trayIcons.push_back(icon.get());
     return std::make_unique<RegisteredTrayIcon>(*this, std::move(icon));
 }
 
-void GtkUserInterface::ForgetTrayIcon(GtkTrayIcon* icon) { std::erase(m_trayIcons, icon); }
+void GtkUserInterface::RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon) {
+    std::erase(m_trayIcons, icon.get());
+    icon->Retire();
+    m_retiredTrayIcons.push_back(std::move(icon));
+    if (m_retiredTrayIconsSource == 0) {
+        m_retiredTrayIconsSource = g_idle_add(+[](gpointer self) -> gboolean {
+            auto* ui = static_cast<GtkUserInterface*>(self);
+            ui->m_retiredTrayIconsSource = 0;
+            ui->m_retiredTrayIcons.clear();
+            return G_SOURCE_REMOVE;
+        }, this);
+    }
+}
 
 int GtkUserInterface::TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) {
     // A pick made in a tray menu already answers the menu the core asks for.
     for (GtkTrayIcon* icon : m_trayIcons) {
-        if (const int choice = icon->TakePendingChoice(); choice != 0) {
-            return choice;
+        if (const std::optional<int> choice = icon->TakePendingChoice()) {
+            return *choice;
         }
     }
     GtkWidget* menu = gtk_menu_new();

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
 #include <vector>
 
 #include "../UserInterface.h"
@@ -16,6 +17,9 @@ class GtkTrayIcon;
 class GtkUserInterface final : public UserInterface {
 public:
     GtkUserInterface(WebSession& webSession, GtkResources& resources);
+    ~GtkUserInterface() override;
+    GtkUserInterface(const GtkUserInterface&) = delete;
+    GtkUserInterface& operator=(const GtkUserInterface&) = delete;
 
     std::unique_ptr<Window> CreateTopLevelWindow(const WindowDescription& description, WindowEvents& events,
                                                  Window* owner) override;
@@ -24,7 +28,8 @@ public:
     std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) override;
     int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) override;
     void RequestQuit() override;
-    void ForgetTrayIcon(GtkTrayIcon* icon);
+    // Takes the icon off the screen and out of reach now, and frees it from idle.
+    void RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon);
     bool IsQuitRequested() const override { return m_quitRequested; }
 
     struct ModalRun {
@@ -41,6 +46,8 @@ private:
     GtkResources& m_resources;
     std::vector<ModalRun*> m_modalStack;
     std::vector<GtkTrayIcon*> m_trayIcons;
+    std::vector<std::unique_ptr<GtkTrayIcon>> m_retiredTrayIcons;
+    guint m_retiredTrayIconsSource = 0;
     bool m_quitRequested = false;
 };
 

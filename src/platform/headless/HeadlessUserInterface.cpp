@@ -34,6 +34,7 @@ public:
     HeadlessTrayIcon(HeadlessUserInterface& ui, int id) : m_ui(ui), m_id(id) {}
     ~HeadlessTrayIcon() override { m_ui.RemoveTrayEntry(m_id); }
     int Id() const override { return m_id; }
+    bool IsShown() const override { return m_ui.TrayShown(); }
 
 private:
     HeadlessUserInterface& m_ui;
@@ -51,6 +52,18 @@ std::unique_ptr<TrayIcon> HeadlessUserInterface::AddTrayIcon(int id, const std::
 void HeadlessUserInterface::RemoveTrayEntry(int id) {
     std::erase_if(m_trayIcons, [id](const TrayEntry& entry) { return entry.id == id; });
     m_eventLog.push_back("tray-remove");
+}
+
+void HeadlessUserInterface::SetTrayShown(bool shown) {
+    if (shown == m_trayShown) {
+        return;
+    }
+    m_trayShown = shown;
+    // A handler may remove its icon: walk a copy.
+    const std::vector<TrayEntry> entries = m_trayIcons;
+    for (const TrayEntry& entry : entries) {
+        entry.events->OnTrayShownChanged();
+    }
 }
 
 int HeadlessUserInterface::TrackPopupMenu(Window*, const std::vector<MenuItem>& items) {

@@ -53,6 +53,10 @@ public:
     };
     const std::vector<TrayEntry>& TrayIcons() const { return m_trayIcons; }
     int TrayAdds() const { return m_trayAdds; }
+    // Whether the desktop has a tray that shows the icons (it has, until told otherwise);
+    // a change is reported to every icon's handler, as a tray coming or going is.
+    bool TrayShown() const { return m_trayShown; }
+    void SetTrayShown(bool shown);
     void RemoveTrayEntry(int id);
     // Ordered log of tray and process events, for checking sequences.
     std::vector<std::string>& EventLog() { return m_eventLog; }
@@ -83,6 +87,7 @@ private:
     std::vector<std::vector<MenuItem>> m_menus;
     std::vector<TrayEntry> m_trayIcons;
     int m_trayAdds = 0;
+    bool m_trayShown = true;
     std::vector<std::string> m_eventLog;
 };
 

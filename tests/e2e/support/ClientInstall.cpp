@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -35,6 +36,10 @@ std::string DesktopQuote(const std::string& text) {
 }  // namespace
 
 std::filesystem::path ClientInstall::DefaultExecutable() {
+    // A client built elsewhere (the sanitizer build, say) chosen when the tests run.
+    if (const char* chosen = std::getenv("VARNHOLT_E2E_CLIENT"); chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
 #ifdef ORVEX_CLIENT_EXECUTABLE
     return ORVEX_CLIENT_EXECUTABLE;
 #else

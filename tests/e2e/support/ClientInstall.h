@@ -43,7 +43,8 @@ public:
     ClientInstall(const ClientInstall&) = delete;
     ClientInstall& operator=(const ClientInstall&) = delete;
 
-    // The built client given to the tests by CMake; empty when there is none.
+    // $VARNHOLT_E2E_CLIENT when set, else the client given to the tests by CMake; empty
+    // when there is none.
     static std::filesystem::path DefaultExecutable();
 
     const std::filesystem::path& Root() const { return m_root.Path(); }

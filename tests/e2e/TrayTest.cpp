@@ -1,0 +1,299 @@
+// The game window's tray icon on a real display: its menu (a pick, a dismissal, quitting
+// from it), its tooltip, and minimising with and without a tray to hold the icon.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "Artifacts.h"
+#include "ChildProcess.h"
+#include "ClientInstall.h"
+#include "DisplaySession.h"
+#include "FrameActions.h"
+#include "PortalServer.h"
+#include "TempDirectory.h"
+
+using namespace std::chrono_literals;
+using e2e::ScreenPoint;
+
+namespace {
+
+constexpr int kMinimiseFromRight = 64;  // the minimise button's centre, from the right edge
+constexpr int kCaptionY = 20;
+
+enum class Tray { None, XEmbed };
+
+// What a sanitizer build of the client prints when it finds a fault.
+bool HasSanitizerReport(const std::string& output) {
+    return output.find("AddressSanitizer") != std::string::npos || output.find("runtime error:") != std::string::npos ||
+           output.find("LeakSanitizer") != std::string::npos;
+}
+
+// A private session bus, as a desktop session has one.
+class SessionBus {
+public:
+    explicit SessionBus(const std::filesystem::path& directory) : m_socket(directory / "bus") {
+        std::filesystem::create_directories(directory);
+        e2e::ChildProcess::Options options;
+        options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + m_socket.string()};
+        options.outputFile = directory / "dbus.log";
+        m_process = std::make_unique<e2e::ChildProcess>(options);
+    }
+    bool WaitUntilListening() const {
+        return e2e::WaitUntil([&] { return std::filesystem::exists(m_socket); }, 30s);
+    }
+    std::string Address() const { return "unix:path=" + m_socket.string(); }
+
+private:
+    std::filesystem::path m_socket;
+    std::unique_ptr<e2e::ChildProcess> m_process;
+};
+
+class TrayTest : public ::testing::Test {
+protected:
+    void SetUp() override { portal.Start(); }
+
+    void StartTray() {
+        tray = std::make_unique<e2e::TrayHost>(*display);
+        ASSERT_TRUE(tray->WaitUntilShown(30s)) << "trayer did not show its panel:\n" << tray->Log();
+    }
+
+    // The game window, straight from a start page that hands the launcher the game address.
+    void EnterGame(Tray withTray, const e2e::DisplaySession::Options& options = {}, const e2e::Environment* environment = nullptr) {
+        display = std::make_unique<e2e::DisplaySession>(options);
+        actions = std::make_unique<e2e::FrameActions>(*display);
+        if (withTray == Tray::XEmbed) {
+            ASSERT_NO_FATAL_FAILURE(StartTray());
+        }
+        install = std::make_unique<e2e::ClientInstall>(
+            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl("/game/play.html")}});
+        install->Start(*display, {}, environment);
+        const auto window = display->WaitForWindow("^Varnholt - ", 60s);
+        ASSERT_TRUE(window.has_value()) << Evidence("entry");
+        game = *window;
+        ASSERT_TRUE(WaitForMaximised(30s)) << Evidence("entry");
+    }
+
+    e2e::WindowGeometry Window() const { return display->Geometry(game).value_or(e2e::WindowGeometry{}); }
+
+    bool WaitForMaximised(std::chrono::milliseconds timeout = 30s) const {
+        return e2e::WaitUntil(
+            [&] {
+                const auto window = Window();
+                return window.x == 0 && window.y == 0 && window.width == display->Width() && actions->IsViewable(game) &&
+                       actions->HasNetWmState(game, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                       !actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN");
+            },
+            timeout);
+    }
+
+    // Listed by the window manager, as taskbars show.
+    bool Managed() const {
+        const auto managed = actions->ManagedWindows();
+        return std::find(managed.begin(), managed.end(), game) != managed.end();
+    }
+
+    void Minimise() {
+        const auto window = Window();
+        ASSERT_TRUE(actions->GlidePointer({window.x + window.width - kMinimiseFromRight, window.y + kCaptionY}));
+        ASSERT_TRUE(actions->Click());
+    }
+
+    // Minimised into the tray: unmapped and out of the taskbar.
+    void MinimiseIntoTheTray() {
+        ASSERT_NO_FATAL_FAILURE(Minimise());
+        ASSERT_TRUE(display->WaitForWindowGone(game, 30s)) << Evidence("minimised");
+        ASSERT_TRUE(e2e::WaitUntil([&] { return !Managed(); }, 30s)) << Evidence("minimised");
+    }
+
+    // The icon embedded in the tray's panel.
+    std::optional<e2e::WindowGeometry> WaitForIcon() const {
+        std::optional<e2e::WindowGeometry> icon;
+        e2e::WaitUntil(
+            [&] {
+                const auto icons = actions->WindowsOfClass("^varnholt-client$");
+                if (!icons.empty()) icon = display->Geometry(icons.front());
+                return icon.has_value() && icon->width > 1;
+            },
+            30s);
+        return icon;
+    }
+
+    // Opens the icon's menu with the right button; its geometry once it is on screen.
+    std::optional<e2e::WindowGeometry> OpenTrayMenu() {
+        const auto icon = WaitForIcon();
+        if (!icon) return std::nullopt;
+        if (!actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) || !actions->Click(3)) {
+            return std::nullopt;
+        }
+        std::optional<e2e::WindowGeometry> menu;
+        e2e::WaitUntil(
+            [&] {
+                // The menu, not the icon's tooltip, which may be up as well.
+                for (const auto window : actions->WindowsOfClass("^orvex-client$")) {
+                    if (window == game) continue;
+                    if (actions->Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") ==
+                        std::string::npos) {
+                        continue;
+                    }
+                    menu = display->Geometry(window);
+                }
+                return menu.has_value();
+            },
+            30s);
+        return menu;
+    }
+
+    // Picks the item in the given quarter of the menu's height once the pointer has lit it:
+    // a click before the menu has taken the pointer would be lost.
+    ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarter) {
+        const ScreenPoint item{menu.x + menu.width / 2, menu.y + menu.height * quarter / 4};
+        if (!actions->GlidePointer(item)) return ::testing::AssertionFailure() << "pointer";
+        const ScreenPoint edge{menu.x + 6, item.y};
+        const bool lit = e2e::WaitUntil(
+            [&] {
+                const auto area = actions->Capture({edge.x, edge.y, 1, 1}, e2e::ArtifactPath(Name() + "-item.png"));
+                if (!area) return false;
+                const e2e::Rgb pixel = area->Pixel(edge.x, edge.y);
+                return pixel.b > pixel.r + 60;  // the menu's selection colour
+            },
+            30s);
+        if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted; " << Evidence("menu");
+        if (!actions->Click()) return ::testing::AssertionFailure() << "click";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The new instance a confirmed close starts, ended by the test.
+    std::vector<std::unique_ptr<e2e::ProcessGuard>> GuardRestartedInstances() const {
+        std::vector<std::unique_ptr<e2e::ProcessGuard>> guards;
+        const auto executable = std::filesystem::weakly_canonical(install->Executable());
+        e2e::WaitUntil(
+            [&] {
+                for (const auto& process : e2e::ListProcesses()) {
+                    if (process.pid != install->Pid() && e2e::ProcessExecutable(process.pid) == executable &&
+                        e2e::ProcessExecutable(process.parent) != executable) {
+                        guards.push_back(std::make_unique<e2e::ProcessGuard>(process.pid));
+                    }
+                }
+                return !guards.empty();
+            },
+            30s);
+        return guards;
+    }
+
+    static std::string Name() { return e2e::CurrentTestName(); }
+
+    std::string Evidence(const std::string& tag) const {
+        const auto file = e2e::ArtifactPath(Name() + "-" + tag + ".png");
+        if (display) display->Screenshot(file);
+        return "see " + file.string() + "\nclient output:\n" + (install ? install->Output() : std::string());
+    }
+
+    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
+    std::unique_ptr<e2e::DisplaySession> display;
+    std::unique_ptr<e2e::TrayHost> tray;
+    std::unique_ptr<e2e::ClientInstall> install;
+    std::unique_ptr<e2e::FrameActions> actions;
+    e2e::WindowId game = 0;
+};
+
+}  // namespace
+
+TEST_F(TrayTest, QuittingFromTheTrayMenuEndsThisInstanceCleanly) {
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());  // the maximised window covers the panel
+    const auto menu = OpenTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
+    ASSERT_TRUE(PickMenuItem(*menu, 3));  // 退出
+
+    const auto question = display->WaitForWindow("^关闭提示$", 30s);
+    ASSERT_TRUE(question.has_value()) << Evidence("question");
+    ASSERT_TRUE(display->Activate(*question) && display->Key("alt+y"));
+    const auto status = install->WaitForExit(60s);
+    const auto restarted = GuardRestartedInstances();
+    ASSERT_TRUE(status.has_value()) << Evidence("exit");
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install->Output();
+    EXPECT_FALSE(HasSanitizerReport(install->Output())) << install->Output();
+    EXPECT_EQ(restarted.size(), 1u);
+}
+
+TEST_F(TrayTest, ADismissedTrayMenuStillShowsTheWindowMaximisedInFront) {
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto menu = OpenTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
+    // Closed without a choice: a click on the empty desktop beside the panel.
+    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && actions->Click());
+    EXPECT_TRUE(WaitForMaximised()) << Evidence("dismissed");
+    EXPECT_TRUE(Managed()) << "not back in the taskbar";
+    EXPECT_TRUE(install->Running());
+}
+
+TEST_F(TrayTest, MinimisingKeepsTheTaskbarEntryUntilATrayCanShowTheIcon) {
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::None));
+    // No tray anywhere: an ordinary iconify, still in the taskbar.
+    ASSERT_NO_FATAL_FAILURE(Minimise());
+    ASSERT_TRUE(e2e::WaitUntil([&] { return actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s))
+        << Evidence("iconified");
+    EXPECT_FALSE(e2e::WaitUntil([&] { return !Managed(); }, 3s)) << "withdrawn with no tray; " << Evidence("iconified");
+
+    // A tray turns up: the next minimise goes into it.
+    ASSERT_NO_FATAL_FAILURE(StartTray());
+    ASSERT_TRUE(WaitForIcon().has_value()) << "no tray icon; " << Evidence("tray");
+    ASSERT_TRUE(display->Activate(game));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+
+    // The tray goes away: the window comes back rather than staying out of reach.
+    tray.reset();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return actions->IsViewable(game) && Managed(); }, 30s))
+        << "the window stayed hidden; " << Evidence("tray-gone");
+}
+
+TEST_F(TrayTest, TheIconShowsItsTooltip) {
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value());
+    ASSERT_TRUE(actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
+    // A tooltip is a window of the client's own with the tooltip type.
+    std::string types;
+    const bool shown = e2e::WaitUntil(
+        [&] {
+            for (const auto window : actions->WindowsOfClass("^orvex-client$")) {
+                const std::string type = actions->Property(window, "_NET_WM_WINDOW_TYPE");
+                types += type + "; ";
+                if (type.find("_NET_WM_WINDOW_TYPE_TOOLTIP") != std::string::npos) return true;
+            }
+            return false;
+        },
+        30s);
+    EXPECT_TRUE(shown) << "no tooltip over the icon (" << types.substr(0, 300) << "); " << Evidence("tooltip");
+}
+
+TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCritical) {
+    const e2e::TempDirectory scratch("varnholt-bus");
+    SessionBus bus(scratch.Path());
+    ASSERT_TRUE(bus.WaitUntilListening());
+    e2e::Environment environment = e2e::Environment::Empty();
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));
+    const size_t before = install->Output().size();
+
+    // The activate action (a middle click on the icon) shows the window maximised.
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
+    ASSERT_TRUE(actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && actions->Click(2));
+    EXPECT_TRUE(WaitForMaximised()) << "the activate action did not show the window; " << Evidence("activated");
+
+    // The menu's first pop-up and its "显示".
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto menu = OpenTrayMenu();
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
+    ASSERT_TRUE(PickMenuItem(*menu, 1));
+    EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");
+
+    const std::string traySession = install->Output().substr(before);
+    EXPECT_EQ(traySession.find("CRITICAL"), std::string::npos) << traySession;
+}
