@@ -325,8 +325,12 @@ TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
     std::optional<e2e::WindowGeometry> menu;
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
+            // The menu, not the icon's tooltip that the hover may have brought up.
             for (const auto window : actions.WindowsOfClass("^orvex-client$")) {
-                if (window != game) menu = display.Geometry(window);
+                if (window != game && actions.Property(window, "_NET_WM_WINDOW_TYPE")
+                                              .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
+                    menu = display.Geometry(window);
+                }
             }
             return menu.has_value();
         },
