@@ -14,13 +14,20 @@ packages=(
 
 missing=()
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+  if ! command -v dpkg-query >/dev/null 2>&1 || ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
 done
 
 if ((${#missing[@]} == 0)); then
   exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "This machine has no apt-get, so the missing Debian packages cannot be installed here:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Install their equivalents with this system's package manager, then run this again." >&2
+  exit 1
 fi
 
 echo "Installing: ${missing[*]}"

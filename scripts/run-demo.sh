@@ -48,9 +48,20 @@ if [[ -z "${DISPLAY:-}" ]]; then
   echo "No display: running under Xvfb on $DISPLAY"
 fi
 
+# A desktop session has a session bus; a bare box gets one of its own for the demo, so that
+# the tray and the web engine find what they look for instead of warning about it.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+  exec 4>"$run/bus"
+  dbus-daemon --session --nofork --print-address=4 >"$run/bus.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [[ -s "$run/bus" ]] && break; sleep 0.1; done
+  export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$run/bus")"
+fi
+
 export XDG_DATA_HOME="$run/profile/data" XDG_CACHE_HOME="$run/profile/cache" XDG_CONFIG_HOME="$run/profile/config"
+export XDG_STATE_HOME="$run/profile/state"
 export NO_AT_BRIDGE=1
-"$install/orvex-client" &
+"$install/orvex-client" > >(tee "$run/client.log") 2>&1 &
 client=$!
 pids+=($client)
 
