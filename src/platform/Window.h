@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "Painter.h"
 
 namespace platform {
 
@@ -69,6 +70,8 @@ public:
     virtual void ShowSystemMenu(Point windowPoint) = 0;
     virtual void PostCommand(int id) = 0;
     virtual void BeginKeyboardDrag(KeyboardDrag drag) = 0;
+    // What shows in the client area where no control has painted (yet).
+    virtual void SetClientBackground(Color color) = 0;
 
     // A transparent layer over this window with handlers of its own; it follows the window.
     virtual std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) = 0;

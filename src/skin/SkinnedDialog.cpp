@@ -205,6 +205,9 @@ void SkinnedDialog::ShowPageTitle(const std::string& title) {
 }
 
 void SkinnedDialog::OnCreate() {
+    if (const auto body = BodyColor()) {
+        GetWindow()->SetClientBackground(*body);
+    }
     CreateCaptionButtons(GetWindow()->GetWindowRect().Width());
     // The window's first size: region and final button places before it is shown.
     OnSize(platform::SizeType::Restored, GetWindow()->GetWindowRect().GetSize());

@@ -158,6 +158,46 @@ TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollB
     expectNoBars("right");
 }
 
+// Where a window's own area is on the root window, as xwininfo tells (xdotool's place of a
+// framed window is off by the frame's title).
+std::optional<e2e::WindowGeometry> PlaceOf(const e2e::DisplaySession& display, e2e::WindowId window) {
+    const std::string info =
+        e2e::ChildProcess::Run({"xwininfo", "-id", std::to_string(window)}, display.ClientEnvironment()).output;
+    const auto value = [&](const std::string& label) -> std::optional<int> {
+        const size_t at = info.find(label);
+        if (at == std::string::npos) return std::nullopt;
+        return std::atoi(info.c_str() + at + label.size());
+    };
+    const auto x = value("Absolute upper-left X:");
+    const auto y = value("Absolute upper-left Y:");
+    const auto width = value("Width:");
+    const auto height = value("Height:");
+    if (!x || !y || !width || !height) return std::nullopt;
+    return e2e::WindowGeometry{*x, *y, *width, *height};
+}
+
+// How wide a box must be for openbox to show its whole title: the text in the title font
+// (sans bold 8) beside the icon and the three buttons (layout NLIMC), each about as wide as
+// the title bar is high, and their margins.
+int WidthForWholeTitle(const e2e::DisplaySession& display, const e2e::FrameActions& actions, e2e::WindowId box,
+                       const std::string& title) {
+    const std::string measured = e2e::ChildProcess::Run({"convert", "-font", "DejaVu-Sans-Bold", "-pointsize", "8",
+                                                         "-density", "96", "label:" + title, "-format", "%w", "info:"},
+                                                        display.ClientEnvironment())
+                                     .output;
+    const std::string extents = actions.Property(box, "_NET_FRAME_EXTENTS");  // "= left, right, top, bottom"
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    const size_t equals = extents.find('=');
+    if (equals == std::string::npos ||
+        std::sscanf(extents.c_str() + equals + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom) != 4) {
+        return 0;
+    }
+    return std::atoi(measured.c_str()) + 4 * top + 12;
+}
+
 // Distance between two points, rounded down.
 int Distance(int ax, int ay, int bx, int by) {
     return static_cast<int>(std::hypot(ax - bx, ay - by));
@@ -182,10 +222,15 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
         EXPECT_TRUE(actions.HasNetWmState(*box, "_NET_WM_STATE_MODAL")) << title;
         e2e::WindowGeometry geometry;
         EXPECT_TRUE(e2e::WaitUntil([&] {
-            geometry = display->Geometry(*box).value_or(e2e::WindowGeometry{});
+            geometry = PlaceOf(*display, *box).value_or(e2e::WindowGeometry{});
             return Distance(geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, area.x + area.width / 2,
                             area.y + area.height / 2) < 40;
-        }, 10s)) << title << " is not centred on the game window; " << Evidence("off-centre");
+        }, 10s)) << title << " at " << geometry.x << "," << geometry.y << " " << geometry.width << "x" << geometry.height
+                 << " is not centred on the game window at " << area.x << "," << area.y << " " << area.width << "x"
+                 << area.height << "; " << Evidence("off-centre");
+        const int needed = WidthForWholeTitle(*display, actions, *box, title);
+        EXPECT_GT(needed, 0) << "no frame extents for " << title;
+        EXPECT_GE(geometry.width, needed) << "the title bar cuts \"" << title << "\"; " << Evidence(title);
         return box;
     };
     const auto answer = [&](e2e::WindowId box, const std::string& keys) {
@@ -196,6 +241,7 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
     const auto question = expectOwnedBox("清理提示");
     ASSERT_TRUE(question.has_value());
     answer(*question, "alt+y");
+    // The completion box's caption is the application's name, its text short.
     const auto done = expectOwnedBox("orvex-client");
     ASSERT_TRUE(done.has_value());
     answer(*done, "Return");

@@ -202,6 +202,7 @@ TEST_F(SkinnedFrameTest, GameViewWaitsInTheFramesColourWithoutScrollBars) {
     WithGameWindow([&](HeadlessWindow& window) {
         auto& view = *window.WebViewAt(0);
         EXPECT_EQ(view.BackgroundColor(), (platform::Color{20, 17, 15, 255}));
+        EXPECT_EQ(window.ClientBackground(), view.BackgroundColor()) << "and under the view";
         EXPECT_FALSE(view.Policy().showScrollBars);
         EXPECT_TRUE(view.Policy().showContextMenu) << "the browser's own context menu stays";
         EXPECT_EQ(view.CallExternal("getAppVersion"), "error") << "window.external stays the window's";

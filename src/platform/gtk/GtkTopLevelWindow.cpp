@@ -255,11 +255,10 @@ void GtkTopLevelWindow::ConnectSignals() {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
         if (iconified && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
-            window->m_events.OnSize(SizeType::Minimized, window->GetWindowRect().GetSize());
+            window->m_events.OnSize(SizeType::Minimized, window->ConfiguredSize());
         } else if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 && !iconified) {
             const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-            window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored,
-                                    window->GetWindowRect().GetSize());
+            window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored, window->ConfiguredSize());
         }
         return FALSE;
     }, this);
@@ -321,6 +320,12 @@ Rect GtkTopLevelWindow::GetWindowRect() const {
     gtk_window_get_position(m_window, &x, &y);
     gtk_window_get_size(m_window, &width, &height);
     return Rect::FromPointSize({x, y}, {width, height});
+}
+
+Size GtkTopLevelWindow::ConfiguredSize() const {
+    // The allocation follows a configure only at the next layout: a state change that comes
+    // between the two would report the size before it.
+    return m_lastRect ? m_lastRect->GetSize() : GetWindowRect().GetSize();
 }
 
 void GtkTopLevelWindow::MoveWindow(const Rect& rect) {
@@ -421,7 +426,22 @@ void GtkTopLevelWindow::ApplyShape() {
     }
 }
 
+void GtkTopLevelWindow::SetClientBackground(Color color) {
+    m_clientBackground = color;
+    if (m_window != nullptr) {
+        gtk_widget_queue_draw(GTK_WIDGET(m_window));
+    }
+}
+
 gboolean GtkTopLevelWindow::OnDraw(cairo_t* cr) {
+    if (m_clientBackground) {
+        // Under the controls: a view that has not painted at its new size shows this.
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, m_clientBackground->red / 255.0, m_clientBackground->green / 255.0,
+                             m_clientBackground->blue / 255.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     if (IsSkinned()) {
         const Size size{gtk_widget_get_allocated_width(GTK_WIDGET(m_window)),
                         gtk_widget_get_allocated_height(GTK_WIDGET(m_window))};

@@ -47,6 +47,7 @@ public:
     void ShowSystemMenu(Point windowPoint) override;
     void PostCommand(int id) override;
     void BeginKeyboardDrag(KeyboardDrag drag) override;
+    void SetClientBackground(Color color) override;
     void SetOwner(GtkTopLevelWindow& owner);
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
@@ -80,6 +81,8 @@ private:
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
     gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
+    // The size of the last configure, which the window has or is about to have.
+    Size ConfiguredSize() const;
     WindowEvents& KeyboardTarget();
 
     GtkUserInterface& m_ui;
@@ -98,6 +101,7 @@ private:
     std::vector<guint> m_pendingCommands;
     SkinnedFrameSurface m_frameSurface;
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
+    std::optional<Color> m_clientBackground;
     // A press on the caption moves the window once the pointer really moves, so that a
     // double-click still reaches the frame.
     struct CaptionDrag {

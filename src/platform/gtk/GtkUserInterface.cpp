@@ -42,6 +42,22 @@ GtkWindow* ApplicationWindow() {
     g_list_free(toplevels);
     return active != nullptr ? active : shown;
 }
+
+// Room beside the title in a window manager's title bar: the icon, three buttons, margins.
+constexpr int kTitleBarExtras = 160;
+
+// A short text makes a narrow box whose title bar cuts the caption (the application's name
+// for the completion box): the box is made wide enough for the caption in bold.
+void FitCaption(GtkWidget* dialog, const std::string& caption) {
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(dialog, caption.c_str()));
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+    int width = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
+    gtk_widget_set_size_request(dialog, width + kTitleBarExtras, -1);
+}
 }  // namespace
 
 MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
@@ -62,6 +78,7 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
                                type, gtkButtons, "%s", text.c_str()));
     GtkWidget* dialog = box.get();
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+    FitCaption(dialog, caption);
     if (parent != nullptr) {
         gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     } else {

@@ -67,6 +67,7 @@ public:
     void ShowSystemMenu(Point windowPoint) override { m_systemMenuPoints.push_back(windowPoint); }
     void PostCommand(int id) override { m_postedCommands.push_back(id); }
     void BeginKeyboardDrag(KeyboardDrag drag) override { m_keyboardDrags.push_back(drag); }
+    void SetClientBackground(Color color) override { m_clientBackground = color; }
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
@@ -86,6 +87,7 @@ public:
     int RegionChanges() const { return m_regionChanges; }
     const std::vector<Point>& SystemMenuPoints() const { return m_systemMenuPoints; }
     const std::vector<KeyboardDrag>& KeyboardDrags() const { return m_keyboardDrags; }
+    const std::optional<Color>& ClientBackground() const { return m_clientBackground; }
     // Posted commands arrive when the current event is over.
     void DeliverPostedCommands();
     const std::vector<int>& PostedCommands() const { return m_postedCommands; }
@@ -121,6 +123,7 @@ private:
     int m_regionChanges = 0;
     std::vector<Point> m_systemMenuPoints;
     std::vector<KeyboardDrag> m_keyboardDrags;
+    std::optional<Color> m_clientBackground;
     std::vector<int> m_postedCommands;
     HeadlessWindow* m_ownerWindow = nullptr;
     std::vector<HeadlessWebView*> m_webViews;
