@@ -3,7 +3,13 @@
 // the window's state allows, and its picks act as the window manager's items do.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
 #include "Artifacts.h"
+#include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
@@ -29,24 +35,43 @@ protected:
     e2e::WindowGeometry Window() const { return display.Geometry(game).value_or(e2e::WindowGeometry{}); }
     bool Maximised() const { return Window().width == display.Width(); }
 
-    // The client's pop-up windows that are on screen (menus have no name and no frame).
-    std::vector<e2e::WindowId> Popups() const {
-        std::vector<e2e::WindowId> popups;
-        for (const e2e::WindowId window : actions.WindowsOfClass("orvex-client")) {
-            if (window != game && display.WindowName(window).empty() && actions.IsViewable(window)) {
-                popups.push_back(window);
+    // The client's windows on screen straight under the root: its pop-up menus, which the
+    // window manager does not frame.
+    std::map<e2e::WindowId, e2e::WindowGeometry> UnframedClientWindows() const {
+        std::map<e2e::WindowId, e2e::WindowGeometry> windows;
+        const std::string tree =
+            e2e::ChildProcess::Run({"xwininfo", "-root", "-children"}, display.ClientEnvironment()).output;
+        std::istringstream lines(tree);
+        for (std::string line; std::getline(lines, line);) {
+            unsigned long id = 0;
+            e2e::WindowGeometry geometry;
+            const size_t at = line.find(")  ");
+            if (line.find("(\"orvex-client\" ") != std::string::npos && at != std::string::npos &&
+                std::sscanf(line.c_str(), " %lx", &id) == 1 &&
+                std::sscanf(line.c_str() + at + 3, "%dx%d+%d+%d", &geometry.width, &geometry.height, &geometry.x,
+                            &geometry.y) == 4 &&
+                actions.IsViewable(id)) {
+                windows[id] = geometry;
             }
         }
-        return popups;
+        return windows;
     }
 
-    // Presses on the caption icon; the menu that opens there.
+    // Presses on the caption icon; the menu that opens there: a new such window whose corner
+    // is at the pointer.
     std::optional<e2e::WindowGeometry> OpenMenu() {
         const auto window = Window();
-        if (!actions.MovePointer({window.x + 22, window.y + 20}) || !actions.Click()) return std::nullopt;
+        const e2e::ScreenPoint icon{window.x + 22, window.y + 20};
+        const auto before = UnframedClientWindows();
+        if (!actions.MovePointer(icon) || !actions.Click()) return std::nullopt;
         std::optional<e2e::WindowGeometry> menu;
         e2e::WaitUntil([&] {
-            for (const e2e::WindowId popup : Popups()) menu = display.Geometry(popup);
+            for (const auto& [id, geometry] : UnframedClientWindows()) {
+                if (!before.contains(id) && std::abs(geometry.x - icon.x) < 30 && std::abs(geometry.y - icon.y) < 30) {
+                    menuWindow = id;
+                    menu = geometry;
+                }
+            }
             return menu.has_value();
         }, 30s);
         return menu;
@@ -57,7 +82,7 @@ protected:
         for (int i = 0; i < downs; ++i) {
             if (!display.Key("Down")) return false;
         }
-        return display.Key("Return") && e2e::WaitUntil([&] { return Popups().empty(); }, 30s);
+        return display.Key("Return") && e2e::WaitUntil([&] { return !actions.IsViewable(menuWindow); }, 30s);
     }
 
     std::string Evidence(const std::string& tag) const {
@@ -71,6 +96,7 @@ protected:
     e2e::FrameActions actions{display};
     std::unique_ptr<e2e::ClientInstall> install;
     e2e::WindowId game = 0;
+    e2e::WindowId menuWindow = 0;
 };
 
 // Items, top down: 还原, 移动, 大小, 最小化, 最大化, then 关闭 below a separator.
