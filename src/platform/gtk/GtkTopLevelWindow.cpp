@@ -255,10 +255,11 @@ void GtkTopLevelWindow::ConnectSignals() {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
         if (iconified && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
-            window->m_events.OnSize(SizeType::Minimized, window->ConfiguredSize());
+            window->m_events.OnSize(SizeType::Minimized, window->GetWindowRect().GetSize());
         } else if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 && !iconified) {
             const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-            window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored, window->ConfiguredSize());
+            window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored,
+                                    window->GetWindowRect().GetSize());
         }
         return FALSE;
     }, this);
@@ -320,12 +321,6 @@ Rect GtkTopLevelWindow::GetWindowRect() const {
     gtk_window_get_position(m_window, &x, &y);
     gtk_window_get_size(m_window, &width, &height);
     return Rect::FromPointSize({x, y}, {width, height});
-}
-
-Size GtkTopLevelWindow::ConfiguredSize() const {
-    // The allocation follows a configure only at the next layout: a state change that comes
-    // between the two would report the size before it.
-    return m_lastRect ? m_lastRect->GetSize() : GetWindowRect().GetSize();
 }
 
 void GtkTopLevelWindow::MoveWindow(const Rect& rect) {

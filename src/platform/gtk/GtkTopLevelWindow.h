@@ -81,8 +81,6 @@ private:
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
     gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
-    // The size of the last configure, which the window has or is about to have.
-    Size ConfiguredSize() const;
     WindowEvents& KeyboardTarget();
 
     GtkUserInterface& m_ui;
