@@ -62,6 +62,14 @@ ChtmlbrowserDlg::~ChtmlbrowserDlg() {
 
 bool ChtmlbrowserDlg::OnInitDialog() {
     m_browser = GetWindow()->CreateWebView(*this);
+    if (m_browser) {
+        // The frame's dark body until the page paints, never the engine's white.
+        if (const auto body = BodyColor()) {
+            m_browser->SetBackgroundColor(*body);
+        }
+        // The dialog's default host: no scroll bars (wheel and keys still scroll).
+        m_browser->ApplyHostUiPolicy({.showContextMenu = true, .showScrollBars = false, .exposeExternal = true});
+    }
     OnClientAreaChanged(ClientRectInWindow());
     AddTrayIcon();
     if (m_browser) {

@@ -81,7 +81,11 @@ platform::KeyDisposition COrvexClientDlg::PreTranslateKeyDown(platform::Key key)
     return platform::KeyDisposition::DialogDefault;
 }
 
-platform::HitTestCode COrvexClientDlg::OnHitTest(platform::Point) { return platform::HitTestCode::Caption; }
+// The client area answers as the caption: a press anywhere moves the launcher, except on
+// the caption's close spot, which keeps its meaning.
+platform::HitTestCode COrvexClientDlg::OnHitTest(platform::Point point) {
+    return kCloseSpot.Contains(point) ? platform::HitTestCode::CloseButton : platform::HitTestCode::Caption;
+}
 
 void COrvexClientDlg::OnMove() {
     if (m_pControlPanel && m_pControlPanel->GetWindow() != nullptr) {

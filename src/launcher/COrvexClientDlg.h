@@ -14,6 +14,9 @@ public:
     static constexpr int kBackgroundResourceId = 143;
     static constexpr int kFallbackWidth = 1016;
     static constexpr int kFallbackHeight = 680;
+    // The invisible caption's close button: the plaque in the artwork's top right corner,
+    // the only opaque part of the picture's top strip there.
+    static constexpr platform::Rect kCloseSpot{980, 17, 1004, 45};
 
     COrvexClientDlg();
     ~COrvexClientDlg() override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "Painter.h"
 
 namespace platform {
 
@@ -58,6 +59,8 @@ public:
     virtual void MoveWindow(const Rect& rectInWindow) = 0;
     virtual Rect GetRect() const = 0;
     virtual void ApplyHostUiPolicy(const HostUiPolicy& policy) = 0;
+    // What the view shows where no page has painted yet (before the first page, while it loads).
+    virtual void SetBackgroundColor(Color color) = 0;
     // Every frame of every later page, of any origin, finds this object as window.external.
     virtual void ExposeExternal(const ExternalObject& external) = 0;
     virtual std::string GetTitle() const = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Geometry.h"
+#include "Painter.h"
 
 namespace platform {
 
@@ -23,6 +24,9 @@ enum class WindowStyle {
 };
 
 enum class Resizing { Fixed, Resizable };
+
+// A move or resize that the window manager runs with the arrow keys (or the pointer).
+enum class KeyboardDrag { Move, Size };
 
 struct WindowDescription {
     std::string title;
@@ -58,12 +62,16 @@ public:
     // The pixels are premultiplied BGRA, 4 bytes each.
     virtual void SetLayeredPicture(const Image& premultiplied) = 0;
 
-    // Skinned windows: paint the frame now, shape the window, open the window menu, and
-    // deliver a command to OnCommand once the current event is over.
+    // Skinned windows: paint the frame now, shape the window, open the window menu (its
+    // picks reach OnSysCommand), deliver a command to OnCommand once the current event is
+    // over, and hand the window to the window manager's move or resize.
     virtual void RepaintFrame() = 0;
     virtual void SetWindowRegion(const Region& region) = 0;
     virtual void ShowSystemMenu(Point windowPoint) = 0;
     virtual void PostCommand(int id) = 0;
+    virtual void BeginKeyboardDrag(KeyboardDrag drag) = 0;
+    // What shows in the client area where no control has painted (yet).
+    virtual void SetClientBackground(Color color) = 0;
 
     // A transparent layer over this window with handlers of its own; it follows the window.
     virtual std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) = 0;

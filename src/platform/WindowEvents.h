@@ -34,6 +34,9 @@ enum class HitTestCode {
 
 enum class SizeType { Restored, Minimized, Maximized, MaxHide };
 
+// Commands of the window menu, which the caption buttons send as well.
+enum class SystemCommand { Close, Maximize, Restore, Minimize, Move, Size };
+
 // Whether a non-client mouse message still gets the window manager's own handling
 // (moving by the caption, resizing by the edges, the window menu).
 enum class NcHandling { Handled, DefaultProcessing };
@@ -52,6 +55,8 @@ public:
     virtual void OnMove() {}
     virtual void OnSize(SizeType, Size) {}
     virtual void OnCommand(int /*id*/) {}
+    // A pick in the window menu.
+    virtual void OnSysCommand(SystemCommand) {}
     // A press at a point (window coordinates) that no control takes; the answer drives the window manager.
     virtual HitTestCode OnHitTest(Point) { return HitTestCode::Client; }
 

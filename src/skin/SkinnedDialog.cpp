@@ -182,6 +182,17 @@ void SkinnedDialog::DrawFrame(platform::Painter& painter) const {
     }
 }
 
+std::optional<platform::Color> SkinnedDialog::BodyColor() const {
+    // Where DrawFrame takes the body from.
+    const int x = m_nBorderWidth + 5;
+    const int y = m_nCaptionHeight;
+    if (!m_pFrameImage || x >= m_pFrameImage->Width() || y >= m_pFrameImage->Height()) {
+        return std::nullopt;
+    }
+    const std::uint8_t* pixel = m_pFrameImage->PixelAt(x, y);
+    return platform::Color{pixel[2], pixel[1], pixel[0], 255};
+}
+
 void SkinnedDialog::Repaint() {
     if (GetWindow() != nullptr) {
         GetWindow()->RepaintFrame();
@@ -194,6 +205,9 @@ void SkinnedDialog::ShowPageTitle(const std::string& title) {
 }
 
 void SkinnedDialog::OnCreate() {
+    if (const auto body = BodyColor()) {
+        GetWindow()->SetClientBackground(*body);
+    }
     CreateCaptionButtons(GetWindow()->GetWindowRect().Width());
     // The window's first size: region and final button places before it is shown.
     OnSize(platform::SizeType::Restored, GetWindow()->GetWindowRect().GetSize());
@@ -307,7 +321,7 @@ void SkinnedDialog::OnSysCommand(SystemCommand command) {
         case SystemCommand::Maximize: window->ShowWindow(platform::ShowCommand::Maximize); break;
         case SystemCommand::Restore: window->ShowWindow(platform::ShowCommand::Restore); break;
         case SystemCommand::Minimize: window->ShowWindow(platform::ShowCommand::Minimize); break;
-        case SystemCommand::Move:
-        case SystemCommand::Size: break;
+        case SystemCommand::Move: window->BeginKeyboardDrag(platform::KeyboardDrag::Move); break;
+        case SystemCommand::Size: window->BeginKeyboardDrag(platform::KeyboardDrag::Size); break;
     }
 }

@@ -12,7 +12,7 @@
 #include "CDUIButton.h"
 #include "FrameValues.h"
 
-enum class SystemCommand { Close, Maximize, Restore, Minimize, Move, Size };
+using platform::SystemCommand;
 
 // A dialog whose whole frame is drawn by the program: a caption band and thin edges cut
 // from a template picture, the title, the small icon and the caption buttons.
@@ -36,7 +36,8 @@ public:
                                  const std::string& text = {});
     int HitCaptionButton(platform::Point point) const;
     void DrawFrame(platform::Painter& painter) const;
-    void OnSysCommand(SystemCommand command);
+    // The caption buttons and the window menu both end here.
+    void OnSysCommand(SystemCommand command) override;
 
     // The client rectangle for a proposed window rectangle; nullopt leaves it to the system.
     static std::optional<platform::Rect> CalcClientRect(const platform::Rect& proposed, int captionHeight,
@@ -45,6 +46,9 @@ public:
     // A rounded rectangle (0, 0, W + 1, H + 1) with corner ellipses of 5, as rows of pixels.
     static platform::Region RoundedWindowRegion(platform::Size size);
     const FrameValues& Values() const { return m_values; }
+    // The colour of the frame's body as the template has it, for what fills the client
+    // area before it has drawn; nullopt without a template.
+    std::optional<platform::Color> BodyColor() const;
 
     // Frame messages.
     platform::HitTestCode OnHitTest(platform::Point point) override;

@@ -1,6 +1,6 @@
 // How the two browsers host their pages: the sign-in page gets no window.external, no
-// scroll bars and no context menu; the game page gets window.external.getAppVersion; both
-// keep script dialogs to themselves.
+// scroll bars and no context menu; the game page gets window.external.getAppVersion and no
+// scroll bars either; both keep script dialogs to themselves.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -56,8 +56,9 @@ TEST(PageHost, SignInPageAndGamePageAreHostedDifferently) {
     const auto game = HostReport(portal, "game");
     EXPECT_EQ(game->QueryValue("external"), "object");
     EXPECT_EQ(game->QueryValue("version"), "1.0.0.1");
-    // Overlay scroll bars take no room, so the style the host asks for is what tells.
-    EXPECT_NE(game->QueryValue("scrollbar_width"), "none");
+    // Overlay scroll bars take no room, so the style the host asks for is what tells: the
+    // game window's host shows none either.
+    EXPECT_EQ(game->QueryValue("scrollbar_width"), "none");
     EXPECT_LT(std::stoi(game->QueryValue("alert_ms").value_or("99999")), 1000) << "no dialog held the page";
 }
 

@@ -23,7 +23,14 @@ protected:
         for (int id : {161, 162, 163}) {
             backend.AddResource(id, platform::ResourceKind::Bitmap, platform::Image(60, 20, false));
         }
-        backend.AddResource(164, platform::ResourceKind::Png, platform::Image(594, 229, true));
+        platform::Image frameTemplate(594, 229, true);
+        // The body's colour, where the frame takes the body from (border + 5, caption height).
+        std::uint8_t* body = frameTemplate.PixelAt(8, 39);
+        body[0] = 15;
+        body[1] = 17;
+        body[2] = 20;
+        body[3] = 255;
+        backend.AddResource(164, platform::ResourceKind::Png, frameTemplate);
         backend.AddResource(166, platform::ResourceKind::Png, platform::Image(194, 215, true));
         game = std::make_unique<ChtmlbrowserDlg>();
     }
@@ -161,6 +168,44 @@ TEST_F(SkinnedFrameTest, SystemMenuZoneOpensTheWindowMenu) {
         EXPECT_EQ(game->OnNcLButtonDown(HitTestCode::SystemMenu, {25, 25}), NcHandling::Handled);
         EXPECT_EQ(window.SystemMenuPoints(), (std::vector<Point>{{25, 25}}));
         EXPECT_EQ(game->OnNcLButtonDown(HitTestCode::Caption, {400, 20}), NcHandling::DefaultProcessing);
+    });
+}
+
+// The window menu's picks take the caption buttons' way, and move and size hand the window
+// to the window manager's keyboard drag.
+TEST_F(SkinnedFrameTest, WindowMenuPicksActLikeTheWindowManagersItems) {
+    using platform::KeyboardDrag;
+    using platform::SystemCommand;
+    WithGameWindow([&](HeadlessWindow& window) {
+        platform::WindowEvents& events = window.Events();
+        events.OnSysCommand(SystemCommand::Move);
+        events.OnSysCommand(SystemCommand::Size);
+        EXPECT_EQ(window.KeyboardDrags(), (std::vector<KeyboardDrag>{KeyboardDrag::Move, KeyboardDrag::Size}));
+        events.OnSysCommand(SystemCommand::Maximize);
+        EXPECT_TRUE(window.IsMaximized());
+        events.OnSysCommand(SystemCommand::Restore);
+        EXPECT_FALSE(window.IsMaximized());
+
+        Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
+        events.OnSysCommand(SystemCommand::Close);
+        ASSERT_EQ(Ui().MessageBoxes().size(), 1u) << "closing asks first";
+        EXPECT_EQ(Ui().MessageBoxes()[0].caption, "关闭提示");
+        EXPECT_TRUE(window.IsModalRunning());
+
+        events.OnSysCommand(SystemCommand::Minimize);
+        EXPECT_FALSE(window.IsVisible()) << "minimised to the tray";
+    });
+}
+
+// The page's host: the frame's dark body until the page paints, and no scroll bars.
+TEST_F(SkinnedFrameTest, GameViewWaitsInTheFramesColourWithoutScrollBars) {
+    WithGameWindow([&](HeadlessWindow& window) {
+        auto& view = *window.WebViewAt(0);
+        EXPECT_EQ(view.BackgroundColor(), (platform::Color{20, 17, 15, 255}));
+        EXPECT_EQ(window.ClientBackground(), view.BackgroundColor()) << "and under the view";
+        EXPECT_FALSE(view.Policy().showScrollBars);
+        EXPECT_TRUE(view.Policy().showContextMenu) << "the browser's own context menu stays";
+        EXPECT_EQ(view.CallExternal("getAppVersion"), "error") << "window.external stays the window's";
     });
 }
 

@@ -95,4 +95,25 @@ TEST_F(HeadlessFixture, LauncherShowsItsPictureCentredWithThePanelOverIt) {
     app.InitInstance();
 }
 
+// The invisible caption keeps its close button: the plaque in the artwork's top right
+// corner; every other point of the launcher moves it.
+TEST_F(HeadlessFixture, TheLauncherCornerPlaqueIsTheCaptionsCloseSpot) {
+    using platform::HitTestCode;
+    COrvexClientDlg launcher;
+    struct Case {
+        platform::Point point;
+        HitTestCode code;
+    };
+    const Case cases[] = {
+        {{980, 17}, HitTestCode::CloseButton},  {{1003, 44}, HitTestCode::CloseButton},
+        {{992, 30}, HitTestCode::CloseButton},  {{979, 30}, HitTestCode::Caption},
+        {{1004, 30}, HitTestCode::Caption},     {{992, 16}, HitTestCode::Caption},
+        {{992, 45}, HitTestCode::Caption},      {{964, 67}, HitTestCode::Caption},
+        {{500, 300}, HitTestCode::Caption},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(launcher.OnHitTest(c.point), c.code) << c.point.x << "," << c.point.y;
+    }
+}
+
 }  // namespace

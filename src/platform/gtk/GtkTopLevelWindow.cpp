@@ -3,6 +3,7 @@
 #include "ControlLayer.h"
 
 #include <cmath>
+#include <utility>
 #include "GtkImageButton.h"
 #include "GtkOverlayLayer.h"
 #include "GtkResources.h"
@@ -12,6 +13,7 @@ namespace platform::gtk {
 
 namespace {
 constexpr int kApplicationIconId = 7;
+constexpr const char* kOwnWindowKey = "varnholt-top-level-window";
 
 Key KeyOf(guint keyval) {
     switch (keyval) {
@@ -43,6 +45,7 @@ GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSessio
     : m_ui(ui), m_webSession(webSession), m_resources(resources), m_description(description), m_events(events) {
     m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     g_object_ref(m_window);  // ours until Destroy, whatever GTK does with the toplevel list
+    g_object_set_data(G_OBJECT(m_window), kOwnWindowKey, this);
     gtk_window_set_title(m_window, description.title.c_str());
     gtk_window_set_default_size(m_window, description.size.width, description.size.height);
     if (GdkPixbuf* icon = m_resources.Icon(kApplicationIconId)) {
@@ -61,7 +64,7 @@ GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSessio
             gtk_widget_set_visual(GTK_WIDGET(m_window), visual);
         }
     }
-    gtk_widget_add_events(GTK_WIDGET(m_window), GDK_BUTTON_PRESS_MASK | GDK_STRUCTURE_MASK);
+    gtk_widget_add_events(GTK_WIDGET(m_window), GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_STRUCTURE_MASK);
     if (description.style == WindowStyle::Skinned) {
         gtk_window_set_decorated(m_window, FALSE);
         gtk_widget_set_app_paintable(GTK_WIDGET(m_window), TRUE);
@@ -86,10 +89,11 @@ GtkTopLevelWindow::~GtkTopLevelWindow() {
     if (m_overlay != nullptr) {
         m_overlay->Detach();
     }
-    for (guint source : m_pendingCommands) {
-        g_source_remove(source);
-    }
     Destroy();
+}
+
+bool GtkTopLevelWindow::IsOwnNativeWindow(GtkWindow* window) {
+    return window != nullptr && g_object_get_data(G_OBJECT(window), kOwnWindowKey) != nullptr;
 }
 
 void GtkTopLevelWindow::SetOwner(GtkTopLevelWindow& owner) {
@@ -136,28 +140,56 @@ void GtkTopLevelWindow::ShowSystemMenu(Point) {
         return;
     }
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window));
-    GdkEvent* event = gtk_get_current_event();
-    if (window != nullptr && event != nullptr) {
-        gdk_window_show_window_menu(window, event);
+    const std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> event(gtk_get_current_event(), &gdk_event_free);
+    if (window != nullptr && event != nullptr && gdk_window_show_window_menu(window, event.get())) {
+        return;
     }
-    if (event != nullptr) {
-        gdk_event_free(event);
+    // The window manager has no menu to show (openbox and others lack the request): ours,
+    // whose picks take the caption buttons' way into the owner.
+    if (!m_windowMenu) {
+        m_windowMenu = std::make_unique<GtkWindowMenu>(m_window, [this](SystemCommand command) {
+            PostToOwner([command](WindowEvents& events) { events.OnSysCommand(command); });
+        });
+    }
+    m_windowMenu->Popup(event.get(), {IsMaximized(), m_description.resizing == Resizing::Resizable});
+}
+
+void GtkTopLevelWindow::BeginKeyboardDrag(KeyboardDrag drag) {
+    if (m_window == nullptr) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
+    if (GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display))) {
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+    }
+    // Button 0 asks the window manager for its keyboard move or resize.
+    const guint32 time = gtk_get_current_event_time();
+    if (drag == KeyboardDrag::Move) {
+        gtk_window_begin_move_drag(m_window, 0, x, y, time);
+    } else {
+        gtk_window_begin_resize_drag(m_window, GDK_WINDOW_EDGE_SOUTH_EAST, 0, x, y, time);
     }
 }
 
 void GtkTopLevelWindow::PostCommand(int id) {
+    PostToOwner([id](WindowEvents& events) { events.OnCommand(id); });
+}
+
+void GtkTopLevelWindow::PostToOwner(std::function<void(WindowEvents&)> deliver) {
     struct Posted {
         GtkTopLevelWindow* window;
-        int id;
+        std::function<void(WindowEvents&)> deliver;
         guint source;
     };
-    auto* posted = new Posted{this, id, 0};
+    auto* posted = new Posted{this, std::move(deliver), 0};
     const guint source = g_idle_add_full(
         G_PRIORITY_DEFAULT_IDLE,
         +[](gpointer data) -> gboolean {
             auto* p = static_cast<Posted*>(data);
             std::erase(p->window->m_pendingCommands, p->source);
-            p->window->m_events.OnCommand(p->id);
+            p->deliver(p->window->m_events);
             return G_SOURCE_REMOVE;
         },
         posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
@@ -183,7 +215,10 @@ void GtkTopLevelWindow::ConnectSignals() {
     }, this);
     m_signals.Connect(m_window, "button-release-event", +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
-        return window->IsSkinned() && window->IsOwnEvent(event->window) ? window->OnFrameButtonRelease(event) : FALSE;
+        if (!window->IsOwnEvent(event->window)) {
+            return FALSE;
+        }
+        return window->IsSkinned() ? window->OnFrameButtonRelease(event) : window->OnButtonRelease(event);
     }, this);
     m_signals.Connect(m_window, "motion-notify-event", +[](GtkWidget*, GdkEventMotion* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
@@ -250,10 +285,15 @@ int GtkTopLevelWindow::RunModal() {
 void GtkTopLevelWindow::EndModal(int result) { m_ui.End(m_run, result); }
 
 void GtkTopLevelWindow::Destroy() {
+    // What was posted to the owner never arrives for a window that is gone.
+    for (guint source : std::exchange(m_pendingCommands, {})) {
+        g_source_remove(source);
+    }
     if (m_window == nullptr) {
         return;
     }
     m_signals.DisconnectAll();
+    m_windowMenu.reset();
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
     m_window = nullptr;
@@ -381,7 +421,22 @@ void GtkTopLevelWindow::ApplyShape() {
     }
 }
 
+void GtkTopLevelWindow::SetClientBackground(Color color) {
+    m_clientBackground = color;
+    if (m_window != nullptr) {
+        gtk_widget_queue_draw(GTK_WIDGET(m_window));
+    }
+}
+
 gboolean GtkTopLevelWindow::OnDraw(cairo_t* cr) {
+    if (m_clientBackground) {
+        // Under the controls: a view that has not painted at its new size shows this.
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, m_clientBackground->red / 255.0, m_clientBackground->green / 255.0,
+                             m_clientBackground->blue / 255.0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
     if (IsSkinned()) {
         const Size size{gtk_widget_get_allocated_width(GTK_WIDGET(m_window)),
                         gtk_widget_get_allocated_height(GTK_WIDGET(m_window))};
@@ -415,7 +470,22 @@ gboolean GtkTopLevelWindow::OnButtonPress(GdkEventButton* event) {
         gtk_window_begin_resize_drag(m_window, *edge, static_cast<gint>(event->button), rootX, rootY, event->time);
         return TRUE;
     }
+    if (code == HitTestCode::CloseButton) {
+        m_closeSpotHeld = true;  // closes on the release, if that is still over it
+        return TRUE;
+    }
     return FALSE;
+}
+
+gboolean GtkTopLevelWindow::OnButtonRelease(GdkEventButton* event) {
+    if (event->button != GDK_BUTTON_PRIMARY || !std::exchange(m_closeSpotHeld, false)) {
+        return FALSE;
+    }
+    const Point point{static_cast<int>(event->x), static_cast<int>(event->y)};
+    if (m_events.OnHitTest(point) == HitTestCode::CloseButton) {
+        m_events.OnCloseRequested();  // last: the owner may end the window
+    }
+    return TRUE;
 }
 
 gboolean GtkTopLevelWindow::OnFrameButtonPress(GdkEventButton* event) {

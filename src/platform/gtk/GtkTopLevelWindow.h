@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "CairoImages.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkUserInterface.h"
+#include "GtkWindowMenu.h"
 #include "SkinnedFrameSurface.h"
 
 namespace platform::gtk {
@@ -44,12 +46,16 @@ public:
     void SetWindowRegion(const Region& region) override;
     void ShowSystemMenu(Point windowPoint) override;
     void PostCommand(int id) override;
+    void BeginKeyboardDrag(KeyboardDrag drag) override;
+    void SetClientBackground(Color color) override;
     void SetOwner(GtkTopLevelWindow& owner);
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
 
     GtkWindow* NativeWindow() const { return m_window; }
+    // Whether a GTK toplevel is the native window of one of these.
+    static bool IsOwnNativeWindow(GtkWindow* window);
     const std::shared_ptr<ControlLayer>& Controls() const { return m_controls; }
     WebSession& Session() { return m_webSession; }
     GtkResources& ResourcesOfApp() { return m_resources; }
@@ -57,9 +63,12 @@ public:
 
 private:
     void ConnectSignals();
+    // Hands something to the owner once the current event is over, unless the window goes first.
+    void PostToOwner(std::function<void(WindowEvents&)> deliver);
     void ApplyShape();
     gboolean OnDraw(cairo_t* cr);
     gboolean OnButtonPress(GdkEventButton* event);
+    gboolean OnButtonRelease(GdkEventButton* event);
     gboolean OnFrameButtonPress(GdkEventButton* event);
     gboolean OnFrameButtonRelease(GdkEventButton* event);
     gboolean OnFrameMotion(GdkEventMotion* event);
@@ -89,6 +98,8 @@ private:
     std::optional<Rect> m_lastRect;
     std::vector<guint> m_pendingCommands;
     SkinnedFrameSurface m_frameSurface;
+    std::unique_ptr<GtkWindowMenu> m_windowMenu;
+    std::optional<Color> m_clientBackground;
     // A press on the caption moves the window once the pointer really moves, so that a
     // double-click still reaches the frame.
     struct CaptionDrag {
@@ -99,6 +110,7 @@ private:
     } m_captionDrag;
     HitTestCode m_cursorCode = HitTestCode::Nowhere;
     bool m_pointerInFrame = false;
+    bool m_closeSpotHeld = false;
 };
 
 }  // namespace platform::gtk

@@ -19,6 +19,47 @@ std::unique_ptr<Window> GtkUserInterface::CreateTopLevelWindow(const WindowDescr
     return window;
 }
 
+namespace {
+// A box without an owner belongs to the application's main window, as the framework's
+// application message box does: our active toplevel, else one that is shown. Windows that
+// belong to another (dialogs, the secondary window) are not main windows.
+GtkWindow* ApplicationWindow() {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWindow* active = nullptr;
+    GtkWindow* shown = nullptr;
+    for (GList* entry = toplevels; entry != nullptr; entry = entry->next) {
+        GtkWindow* window = GTK_WINDOW(entry->data);
+        if (!GtkTopLevelWindow::IsOwnNativeWindow(window) || gtk_window_get_transient_for(window) != nullptr ||
+            !gtk_widget_get_visible(GTK_WIDGET(window))) {
+            continue;
+        }
+        if (gtk_window_is_active(window) && active == nullptr) {
+            active = window;
+        } else if (shown == nullptr) {
+            shown = window;
+        }
+    }
+    g_list_free(toplevels);
+    return active != nullptr ? active : shown;
+}
+
+// Room beside the title in a window manager's title bar: the icon, three buttons, margins.
+constexpr int kTitleBarExtras = 160;
+
+// A short text makes a narrow box whose title bar cuts the caption (the application's name
+// for the completion box): the box is made wide enough for the caption in bold.
+void FitCaption(GtkWidget* dialog, const std::string& caption) {
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(dialog, caption.c_str()));
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_weight_new(PANGO_WEIGHT_BOLD));
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+    int width = 0;
+    pango_layout_get_pixel_size(layout.get(), &width, nullptr);
+    gtk_widget_set_size_request(dialog, width + kTitleBarExtras, -1);
+}
+}  // namespace
+
 MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                                   MessageBoxButtons buttons, MessageBoxIcon icon) {
     GtkWindow* parent = nullptr;
@@ -26,15 +67,25 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
         parent = window->NativeWindow();
     } else if (auto* layer = dynamic_cast<GtkOverlayLayer*>(owner)) {
         parent = layer->Owner().NativeWindow();
+    } else if (owner == nullptr) {
+        parent = ApplicationWindow();
     }
     const GtkMessageType type = icon == MessageBoxIcon::Exclamation ? GTK_MESSAGE_WARNING : GTK_MESSAGE_OTHER;
     const GtkButtonsType gtkButtons = buttons == MessageBoxButtons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK;
-    GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                                               gtkButtons, "%s", text.c_str());
+    // Ours until it is done with, whatever happens to its parent meanwhile.
+    const GObjectPtr<GtkWidget> box = RetainObject(
+        gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                               type, gtkButtons, "%s", text.c_str()));
+    GtkWidget* dialog = box.get();
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
-    gtk_window_set_position(GTK_WINDOW(dialog), parent != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT
-                                                                  : GTK_WIN_POS_CENTER);
-    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    FitCaption(dialog, caption);
+    if (parent != nullptr) {
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
+    } else {
+        // With no window of its own to stay above, it must not get lost behind others.
+        gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+        gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    }
 
     // A nested loop of our own, so a quit request ends the box like any modal run.
     ModalRun run;
@@ -43,15 +94,19 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
         GtkUserInterface* ui;
         ModalRun* run;
     } context{this, &run};
-    const gulong handler = g_signal_connect(
-        dialog, "response", reinterpret_cast<GCallback>(+[](GtkDialog*, gint response, gpointer data) {
-            auto* ctx = static_cast<ResponseContext*>(data);
-            ctx->ui->End(*ctx->run, response);
-        }),
-        &context);
+    SignalConnections signals;
+    signals.Connect(dialog, "response", +[](GtkDialog*, gint response, gpointer data) {
+        auto* ctx = static_cast<ResponseContext*>(data);
+        ctx->ui->End(*ctx->run, response);
+    }, &context);
+    // Destroyed with its parent: the box is over, unanswered.
+    signals.Connect(dialog, "destroy", +[](GtkWidget*, gpointer data) {
+        auto* ctx = static_cast<ResponseContext*>(data);
+        ctx->ui->End(*ctx->run, GTK_RESPONSE_DELETE_EVENT);
+    }, &context);
     gtk_widget_show_all(dialog);
     const int response = m_quitRequested ? GTK_RESPONSE_DELETE_EVENT : RunNestedLoop(run);
-    g_signal_handler_disconnect(dialog, handler);
+    signals.DisconnectAll();
     gtk_widget_destroy(dialog);
 
     if (buttons == MessageBoxButtons::Ok) {

@@ -204,6 +204,14 @@ void GtkWebView::ApplyHostUiPolicy(const HostUiPolicy& policy) {
     RebuildUserContent();
 }
 
+void GtkWebView::SetBackgroundColor(Color color) {
+    if (!m_view) {
+        return;
+    }
+    const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view.get()), &rgba);
+}
+
 void GtkWebView::ExposeExternal(const ExternalObject& external) {
     if (!m_hasExternal && !external.messageMethods.empty()) {
         webkit_user_content_manager_register_script_message_handler(m_content.get(), kMessageHandler);

@@ -30,6 +30,7 @@ public:
     void MoveWindow(const Rect& rectInWindow) override;
     Rect GetRect() const override { return m_rect; }
     void ApplyHostUiPolicy(const HostUiPolicy& policy) override;
+    void SetBackgroundColor(Color color) override;
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;
     void ShowErrorPage(const std::string& address) override;

@@ -28,6 +28,7 @@ public:
     void MoveWindow(const Rect& rect) override { m_rect = rect; }
     Rect GetRect() const override { return m_rect; }
     void ApplyHostUiPolicy(const HostUiPolicy& policy) override { m_policy = policy; ++m_policyApplications; }
+    void SetBackgroundColor(Color color) override { m_backgroundColor = color; }
     void Destroy() override { m_destroyed = true; }
     void ExposeExternal(const ExternalObject& external) override { m_external = external; }
     std::string GetTitle() const override { return m_title; }
@@ -65,6 +66,7 @@ public:
     bool IsDestroyed() const { return m_destroyed; }
     const HostUiPolicy& Policy() const { return m_policy; }
     int PolicyApplications() const { return m_policyApplications; }
+    const std::optional<Color>& BackgroundColor() const { return m_backgroundColor; }
 
 private:
     HeadlessWindow* m_owner;
@@ -79,6 +81,7 @@ private:
     ExternalObject m_external;
     Rect m_rect;
     HostUiPolicy m_policy;
+    std::optional<Color> m_backgroundColor;
     int m_policyApplications = 0;
     int m_readyState = READYSTATE_COMPLETE;
     int m_stopCount = 0;

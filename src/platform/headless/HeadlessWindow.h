@@ -66,6 +66,8 @@ public:
     void SetWindowRegion(const Region& region) override { m_region = region; ++m_regionChanges; }
     void ShowSystemMenu(Point windowPoint) override { m_systemMenuPoints.push_back(windowPoint); }
     void PostCommand(int id) override { m_postedCommands.push_back(id); }
+    void BeginKeyboardDrag(KeyboardDrag drag) override { m_keyboardDrags.push_back(drag); }
+    void SetClientBackground(Color color) override { m_clientBackground = color; }
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
@@ -84,6 +86,8 @@ public:
     const Region& WindowRegion() const { return m_region; }
     int RegionChanges() const { return m_regionChanges; }
     const std::vector<Point>& SystemMenuPoints() const { return m_systemMenuPoints; }
+    const std::vector<KeyboardDrag>& KeyboardDrags() const { return m_keyboardDrags; }
+    const std::optional<Color>& ClientBackground() const { return m_clientBackground; }
     // Posted commands arrive when the current event is over.
     void DeliverPostedCommands();
     const std::vector<int>& PostedCommands() const { return m_postedCommands; }
@@ -118,6 +122,8 @@ private:
     Region m_region;
     int m_regionChanges = 0;
     std::vector<Point> m_systemMenuPoints;
+    std::vector<KeyboardDrag> m_keyboardDrags;
+    std::optional<Color> m_clientBackground;
     std::vector<int> m_postedCommands;
     HeadlessWindow* m_ownerWindow = nullptr;
     std::vector<HeadlessWebView*> m_webViews;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "ClientOutputCheck.h"
 #include "DisplaySession.h"
 
 namespace e2e {
@@ -70,7 +71,11 @@ ClientInstall::ClientInstall(Options options)
     InstallStandIns();
 }
 
-ClientInstall::~ClientInstall() { Kill(); }
+// A GLib critical is a fault of the client's even when the test saw nothing wrong.
+ClientInstall::~ClientInstall() {
+    Kill();
+    if (Started()) ExpectNoCriticals(Output());
+}
 
 void ClientInstall::InstallStandIns() {
 #ifdef VARNHOLT_E2E_CALL_RECORDER

@@ -1,0 +1,256 @@
+// What the game window's client area shows and what belongs to the window: the view fills
+// it in the frame's dark colour while the first page loads, a page larger than the view
+// scrolls without scroll bars, and the message boxes are the window's own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "Artifacts.h"
+#include "ClientInstall.h"
+#include "DisplaySession.h"
+#include "FrameActions.h"
+#include "PortalServer.h"
+#include "ScreenImage.h"
+#include "SessionBus.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kCaptionHeight = 39;
+constexpr int kBorder = 3;
+// The frame template's body (res/images/164.png at 8, 39).
+constexpr e2e::Rgb kFrameBody{20, 17, 15};
+// scroll-play.html's one colour.
+constexpr e2e::Rgb kScrollPage{28, 24, 21};
+
+class GameWindowView : public ::testing::Test {
+protected:
+    void SetUp() override { portal.Start(); }
+
+    // Starts the client on a launcher page that hands over this game address at once.
+    void Start(const std::string& gameAddress, e2e::DisplaySession::Options displayOptions = {},
+               const e2e::Environment* environment = nullptr) {
+        display = std::make_unique<e2e::DisplaySession>(displayOptions);
+        install = std::make_unique<e2e::ClientInstall>(
+            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl(gameAddress)}});
+        install->Start(*display, {}, environment);
+    }
+
+    // Waits for the game window, by name, maximised over the whole display.
+    bool WaitForGameWindow(const std::string& namePattern) {
+        return e2e::WaitUntil(
+            [&] {
+                for (const e2e::WindowId window : display->Windows(namePattern)) {
+                    const auto geometry = display->Geometry(window);
+                    if (geometry && geometry->width == display->Width() && display->WindowPid(window) == install->Pid()) {
+                        game = window;
+                        area = *geometry;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            60s);
+    }
+
+    e2e::ScreenPoint InWindow(int x, int y) const { return {area.x + x, area.y + y}; }
+
+    std::string Evidence(const std::string& tag) const {
+        const auto file = e2e::ArtifactPath(e2e::CurrentTestName() + "-" + tag + ".png");
+        display->Screenshot(file);
+        return "see " + file.string() + "\nclient output:\n" + install->Output();
+    }
+
+    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
+    std::unique_ptr<e2e::DisplaySession> display;
+    std::unique_ptr<e2e::ClientInstall> install;
+    e2e::WindowId game = 0;
+    e2e::WindowGeometry area;
+};
+
+// The pixels of a rectangle that are not the colour (within a tolerance), as "x,y #rrggbb".
+std::vector<std::string> StrayPixels(const e2e::ScreenImage& shot, const e2e::PixelRect& rect, const e2e::Rgb& colour,
+                                     int step) {
+    std::vector<std::string> stray;
+    for (int y = rect.y; y < rect.y + rect.height; y += step) {
+        for (int x = rect.x; x < rect.x + rect.width; x += step) {
+            const e2e::Rgb pixel = shot.Pixel(x, y);
+            if (!pixel.Near(colour, 6)) {
+                stray.push_back(std::to_string(x) + "," + std::to_string(y) + " " + pixel.Hex());
+            }
+        }
+    }
+    return stray;
+}
+
+// On a desktop with a compositor and a session bus; the portal holds the first page back.
+TEST_F(GameWindowView, WhileTheFirstPageLoadsTheViewFillsTheClientAreaInTheFramesColour) {
+    e2e::SessionBus bus;
+    e2e::Environment desktop;
+    desktop.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    Start(portal.Url("/hang?held=play.htm"), {.compositor = true}, &desktop);
+    ASSERT_TRUE(WaitForGameWindow("^Varnholt$")) << Evidence("no-window");
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << install->Output();
+
+    // Once the frame has painted, everything inside it is the body's colour.
+    const e2e::PixelRect client{area.x + kBorder, area.y + kCaptionHeight, area.width - 2 * kBorder,
+                                area.height - kCaptionHeight - kBorder};
+    const auto shotFile = e2e::ArtifactPath(e2e::CurrentTestName() + ".png");
+    const auto caption = InWindow(area.width / 2, kCaptionHeight / 2);
+    const auto framed = display->WaitForPixel(caption.x, caption.y, [](const e2e::Rgb& c) { return c.r + c.g + c.b > 30; },
+                                              shotFile);
+    ASSERT_TRUE(framed.has_value()) << Evidence("no-frame");
+    const auto stray = StrayPixels(*framed, client, kFrameBody, 16);
+    EXPECT_TRUE(stray.empty()) << stray.size() << " pixels of the client area are not the frame's colour, first "
+                               << stray.front() << "; see " << shotFile;
+}
+
+TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollBars) {
+    Start(portal.Url("/game/scroll-play.html"));
+    ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-window");
+    const e2e::FrameActions actions(*display);
+    const auto middle = InWindow(area.width / 2, area.height / 2);
+    const auto painted = display->WaitForPixel(middle.x, middle.y, [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); },
+                                               e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png"));
+    ASSERT_TRUE(painted && painted->Pixel(middle.x, middle.y).Near(kScrollPage, 6)) << Evidence("unpainted");
+    ASSERT_TRUE(display->ClickAt(middle.x, middle.y));
+
+    // Scroll bars show at the view's right and bottom edges, most of all while it scrolls
+    // and while the pointer is near them.
+    const e2e::PixelRect rightEdge{area.x + area.width - kBorder - 20, area.y + kCaptionHeight,
+                                   20, area.height - kCaptionHeight - kBorder};
+    const e2e::PixelRect bottomEdge{area.x + kBorder, area.y + area.height - kBorder - 20,
+                                    area.width - 2 * kBorder, 20};
+    const auto expectNoBars = [&](const std::string& after) {
+        const auto file = e2e::ArtifactPath(e2e::CurrentTestName() + "-" + after + ".png");
+        ASSERT_TRUE(display->Screenshot(file));
+        const auto shot = e2e::ScreenImage::Load(file);
+        for (const auto& edge : {rightEdge, bottomEdge}) {
+            const auto stray = StrayPixels(shot, edge, kScrollPage, 2);
+            EXPECT_TRUE(stray.empty()) << "after " << after << ": " << stray.size() << " pixels of a scroll bar, first "
+                                       << stray.front() << "; see " << file;
+        }
+    };
+    const auto scrolledTo = [&](const std::function<bool(int, int)>& check) {
+        return e2e::WaitUntil([&] {
+            int x = 0;
+            int y = 0;
+            return std::sscanf(display->WindowName(game).c_str(), "scroll %d,%d", &x, &y) == 2 && check(x, y);
+        }, 30s);
+    };
+
+    ASSERT_TRUE(display->Key("Next"));
+    ASSERT_TRUE(scrolledTo([](int, int y) { return y > 0; })) << "Page Down did not scroll; " << Evidence("keys");
+    ASSERT_TRUE(actions.MovePointer({rightEdge.x + 10, middle.y}));
+    expectNoBars("page-down");
+
+    const std::string byKeys = display->WindowName(game);
+    ASSERT_TRUE(actions.MovePointer(middle));
+    ASSERT_TRUE(display->ClickAt(middle.x, middle.y, 5));  // the wheel, one notch down
+    ASSERT_TRUE(scrolledTo([&](int, int) { return display->WindowName(game) != byKeys; }))
+        << "the wheel did not scroll; " << Evidence("wheel");
+    ASSERT_TRUE(display->Key("Right"));
+    ASSERT_TRUE(scrolledTo([](int x, int) { return x > 0; })) << "Right did not scroll; " << Evidence("right");
+    ASSERT_TRUE(actions.MovePointer({middle.x, bottomEdge.y + 10}));
+    expectNoBars("right");
+}
+
+// Where a window's own area is on the root window, as xwininfo tells (xdotool's place of a
+// framed window is off by the frame's title).
+std::optional<e2e::WindowGeometry> PlaceOf(const e2e::DisplaySession& display, e2e::WindowId window) {
+    const std::string info =
+        e2e::ChildProcess::Run({"xwininfo", "-id", std::to_string(window)}, display.ClientEnvironment()).output;
+    const auto value = [&](const std::string& label) -> std::optional<int> {
+        const size_t at = info.find(label);
+        if (at == std::string::npos) return std::nullopt;
+        return std::atoi(info.c_str() + at + label.size());
+    };
+    const auto x = value("Absolute upper-left X:");
+    const auto y = value("Absolute upper-left Y:");
+    const auto width = value("Width:");
+    const auto height = value("Height:");
+    if (!x || !y || !width || !height) return std::nullopt;
+    return e2e::WindowGeometry{*x, *y, *width, *height};
+}
+
+// How wide a box must be for openbox to show its whole title: the text in the title font
+// (sans bold 8) beside the icon and the three buttons (layout NLIMC), each about as wide as
+// the title bar is high, and their margins.
+int WidthForWholeTitle(const e2e::DisplaySession& display, const e2e::FrameActions& actions, e2e::WindowId box,
+                       const std::string& title) {
+    const std::string measured = e2e::ChildProcess::Run({"convert", "-font", "DejaVu-Sans-Bold", "-pointsize", "8",
+                                                         "-density", "96", "label:" + title, "-format", "%w", "info:"},
+                                                        display.ClientEnvironment())
+                                     .output;
+    const std::string extents = actions.Property(box, "_NET_FRAME_EXTENTS");  // "= left, right, top, bottom"
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    const size_t equals = extents.find('=');
+    if (equals == std::string::npos ||
+        std::sscanf(extents.c_str() + equals + 1, "%d, %d, %d, %d", &left, &right, &top, &bottom) != 4) {
+        return 0;
+    }
+    return std::atoi(measured.c_str()) + 4 * top + 12;
+}
+
+// Distance between two points, rounded down.
+int Distance(int ax, int ay, int bx, int by) {
+    return static_cast<int>(std::hypot(ax - bx, ay - by));
+}
+
+TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
+    Start(portal.Url("/game/scroll-play.html"));
+    ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-window");
+    const e2e::FrameActions actions(*display);
+
+    // Transient for the game window, modal, centred on it; its whole title shows.
+    const auto expectOwnedBox = [&](const std::string& title) -> std::optional<e2e::WindowId> {
+        const auto box = display->WaitForWindow("^" + title + "$", 30s);
+        if (!box) {
+            ADD_FAILURE() << "no box " << title << "; " << Evidence("no-box");
+            return std::nullopt;
+        }
+        const std::string transientFor = actions.Property(*box, "WM_TRANSIENT_FOR");
+        const size_t hash = transientFor.find("# ");
+        const unsigned long owner = hash == std::string::npos ? 0 : std::strtoul(transientFor.c_str() + hash + 2, nullptr, 16);
+        EXPECT_EQ(owner, game) << title << ": " << transientFor;
+        EXPECT_TRUE(actions.HasNetWmState(*box, "_NET_WM_STATE_MODAL")) << title;
+        e2e::WindowGeometry geometry;
+        EXPECT_TRUE(e2e::WaitUntil([&] {
+            geometry = PlaceOf(*display, *box).value_or(e2e::WindowGeometry{});
+            return Distance(geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, area.x + area.width / 2,
+                            area.y + area.height / 2) < 40;
+        }, 10s)) << title << " at " << geometry.x << "," << geometry.y << " " << geometry.width << "x" << geometry.height
+                 << " is not centred on the game window at " << area.x << "," << area.y << " " << area.width << "x"
+                 << area.height << "; " << Evidence("off-centre");
+        const int needed = WidthForWholeTitle(*display, actions, *box, title);
+        EXPECT_GT(needed, 0) << "no frame extents for " << title;
+        EXPECT_GE(geometry.width, needed) << "the title bar cuts \"" << title << "\"; " << Evidence(title);
+        return box;
+    };
+    const auto answer = [&](e2e::WindowId box, const std::string& keys) {
+        EXPECT_TRUE(display->Activate(box) && display->Key(keys) && display->WaitForWindowGone(box, 30s));
+    };
+
+    ASSERT_TRUE(display->ClickAt(area.x + area.width - 155, area.y + 20));  // "清理"
+    const auto question = expectOwnedBox("清理提示");
+    ASSERT_TRUE(question.has_value());
+    answer(*question, "alt+y");
+    // The completion box's caption is the application's name, its text short.
+    const auto done = expectOwnedBox("orvex-client");
+    ASSERT_TRUE(done.has_value());
+    answer(*done, "Return");
+
+    ASSERT_TRUE(display->CloseWithWindowManager(game));
+    const auto closing = expectOwnedBox("关闭提示");
+    ASSERT_TRUE(closing.has_value());
+    answer(*closing, "alt+n");
+    EXPECT_TRUE(install->Running());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#include "SessionBus.h"
+
+#include <stdexcept>
+
+#include "FrameActions.h"
+
+namespace e2e {
+
+SessionBus::SessionBus() {
+    const std::filesystem::path socket = m_directory.Path() / "bus";
+    m_address = "unix:path=" + socket.string();
+    ChildProcess::Options options;
+    options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address};
+    options.outputFile = m_directory.Path() / "dbus-daemon.log";
+    m_daemon = std::make_unique<ChildProcess>(options);
+    if (!WaitUntil([&] { return std::filesystem::exists(socket) || !m_daemon->Running(); }, std::chrono::seconds(30)) ||
+        !std::filesystem::exists(socket)) {
+        throw std::runtime_error("the session bus did not come up; see " + options.outputFile.string());
+    }
+}
+
+SessionBus::~SessionBus() { m_daemon.reset(); }
+
+}  // namespace e2e
