@@ -61,7 +61,7 @@ done
 
 # lintian.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error --no-tag-display-limit "$deb" || fail "lintian reports errors"
+  lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 else
   echo "lintian is not installed: not run"
 fi
