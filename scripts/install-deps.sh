@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool openbox xcompmgr x11-utils trayer imagemagick librsvg2-bin
   fonts-wqy-microhei fonts-dejavu-core fonts-urw-base35
   bubblewrap xdg-dbus-proxy
+  desktop-file-utils appstream groff-base dpkg-dev lintian
 )
 
 missing=()
