@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
@@ -160,6 +161,19 @@ protected:
     std::unique_ptr<e2e::DisplaySession> m_display;
 };
 
+// True once a file in the client's state folder records the first-open report.
+bool WaitForStateMark(const fs::path& folder, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            if (ReadFile(entry.path()).find("firstopen=false") != std::string::npos) return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 bool IsShieldRed(const e2e::Rgb& color) { return color.r > 100 && color.g < 70 && color.b < 60; }
 bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
 
@@ -183,7 +197,7 @@ TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstall
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsShieldRed(image->Pixel(shield.x, shield.y))) << image->Pixel(shield.x, shield.y).Hex() << ", see " << screenshot;
 
-    CloseLauncher(package, *launcher);
+    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
     EXPECT_EQ(Inventory(package.Root()), before);
 }
 
@@ -203,7 +217,7 @@ TEST_F(InstalledPackage, ShowsTheSignInPageTheDistributorConfigured) {
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y))) << image->Pixel(button.x, button.y).Hex() << ", see " << screenshot;
 
-    CloseLauncher(package, *launcher);
+    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
 }
 
 TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoStarts) {
@@ -214,15 +228,15 @@ TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoSta
         package.Start(*m_display);
         const auto launcher = m_display->WaitForWindow("^Varnholt$", 60s);
         ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
+        // Up to the sign-in page, by which time the report has been sent, if at all.
+        ASSERT_TRUE(m_portal->WaitForRequests("/login.html", start, 30s))
+            << m_portal->CountRequests("/login.html") << " sign-in page loads; output:\n" << package.Output();
         if (start == 1) {
             ASSERT_TRUE(m_portal->WaitForRequest("/report", 30s).has_value()) << package.Output();
             // The mark goes to the player's state, the installation being read-only.
-            const fs::path state = package.StateHome() / "varnholt";
-            ASSERT_TRUE(fs::is_directory(state)) << state;
-        } else {
-            ASSERT_TRUE(m_portal->WaitForRequests("/login.html", 2, 30s)) << package.Output();
+            EXPECT_TRUE(WaitForStateMark(package.StateHome() / "varnholt", 30s)) << package.Output();
         }
-        CloseLauncher(package, *launcher);
+        ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
     }
     // Both clients have ended: nothing more can come.
     EXPECT_EQ(m_portal->CountRequests("/report"), 1u) << "a read-only installation reported again";
