@@ -2,7 +2,8 @@
 # Builds everything and runs every test: unit and end-to-end tests (under Xvfb, with a
 # window manager, started by the tests themselves), then, in the AddressSanitizer +
 # UndefinedBehaviorSanitizer build, the unit tests again and the end-to-end tests that
-# tear the tray, the windows and the process down, on the sanitized client.
+# tear the tray, the windows and the process down, on the sanitized client; last, the
+# release .deb is built, checked and run end to end from a temporary root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,5 @@ cmake --build --preset sanitize -j "$jobs" --target orvex_unit_tests orvex_paint
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset sanitize -j "$jobs"
 ctest --preset sanitize-e2e
+
+scripts/package.sh --run
