@@ -28,6 +28,7 @@ FIGURES = [
     ("paint", "2 exec -> sign-in page painted", "s"),
     ("load", "3 exec -> game page loaded", "s"),
     ("pss", "4 PSS of the process tree", "MiB"),
+    ("private", "  its private memory (steadier)", "MiB"),
     ("handoff", "5 entry decided -> game page loaded", "s"),
 ]
 PR_SET_CHILD_SUBREAPER = 36
@@ -139,14 +140,19 @@ def process_tree(root_pids):
     return tree
 
 
-def pss_kib(pid):
+def memory_kib(pid):
+    """(PSS, private) of one process in KiB; zeros for one that is gone."""
+    pss = private = 0
     try:
         for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
-            if line.startswith("Pss:"):
-                return int(line.split()[1])
+            key, _, value = line.partition(":")
+            if key == "Pss":
+                pss = int(value.split()[0])
+            elif key in ("Private_Clean", "Private_Dirty"):
+                private += int(value.split()[0])
     except OSError:
         pass  # gone between listing and reading
-    return 0
+    return pss, private
 
 
 def process_name(pid):
@@ -211,10 +217,11 @@ class Display:
             with self._lock:
                 self.maps.append((float(ms), int(window), override_redirect == "1"))
 
-    def first_map_after(self, start_ms):
+    def maps_after(self, start_ms):
+        """Times of the windows mapped since start_ms, override-redirect ones (menus, tooltips)
+        left out: a program's window is framed by the window manager."""
         with self._lock:
-            times = [ms for ms, _, override_redirect in self.maps if ms >= start_ms and not override_redirect]
-        return min(times) if times else None
+            return sorted(ms for ms, _, override_redirect in self.maps if ms >= start_ms and not override_redirect)
 
     def pids(self):
         return {self.xvfb.pid, self.openbox.pid, self.watch.pid}
@@ -289,15 +296,17 @@ class Bench:
             # The tree's memory one second after the game page's load event.
             time.sleep(max(0.0, (report["load"] + 1000.0 - now_ms()) / 1000.0))
             tree = process_tree([process.pid])
-            pss = sum(pss_kib(pid) for pid in tree) / 1024.0
-            mapped = self.display.first_map_after(exec_ms)
-            if mapped is None:
+            memory = [memory_kib(pid) for pid in tree]
+            maps = self.display.maps_after(exec_ms)
+            if not maps:
                 raise RunFailed("no window was mapped")
-            figures = {"mapped": (mapped - exec_ms) / 1000.0, "paint": (report["paint"] - exec_ms) / 1000.0,
-                       "load": (report["load"] - exec_ms) / 1000.0, "pss": pss,
+            figures = {"mapped": (maps[0] - exec_ms) / 1000.0, "paint": (report["paint"] - exec_ms) / 1000.0,
+                       "load": (report["load"] - exec_ms) / 1000.0,
+                       "pss": sum(pss for pss, _ in memory) / 1024.0,
+                       "private": sum(private for _, private in memory) / 1024.0,
                        "handoff": (report["load"] - report["decided"]) / 1000.0}
             if self.args.verbose:
-                self.show_run(run_id, figures, tree, output_path)
+                self.show_run(run_id, figures, tree, [(ms - exec_ms) / 1000.0 for ms in maps], output_path)
             return figures
         finally:
             end_processes(started, self.display.pids())
@@ -306,10 +315,11 @@ class Bench:
             else:
                 shutil.rmtree(run_dir, ignore_errors=True)
 
-    def show_run(self, run_id, figures, tree, output_path):
+    def show_run(self, run_id, figures, tree, maps, output_path):
         values = "  ".join(f"{key}={value:.3f}" for key, value in figures.items())
         names = ", ".join(sorted(process_name(pid) for pid in tree))
-        print(f"{run_id}: {values}\n  processes: {names}")
+        mapped = ", ".join(f"{seconds:.3f}" for seconds in maps)
+        print(f"{run_id}: {values}\n  windows mapped at (s): {mapped}\n  processes: {names}")
         for line in output_path.read_text(errors="replace").splitlines():
             if "timeline:" in line:
                 print(f"  {line}")
