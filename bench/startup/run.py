@@ -28,7 +28,7 @@ FIGURES = [
     ("paint", "2 exec -> sign-in page painted", "s"),
     ("load", "3 exec -> game page loaded", "s"),
     ("pss", "4 PSS of the process tree", "MiB"),
-    ("private", "  its private memory (steadier)", "MiB"),
+    ("anonymous", "  its anonymous memory", "MiB"),
     ("handoff", "5 entry decided -> game page loaded", "s"),
 ]
 PR_SET_CHILD_SUBREAPER = 36
@@ -141,18 +141,23 @@ def process_tree(root_pids):
 
 
 def memory_kib(pid):
-    """(PSS, private) of one process in KiB; zeros for one that is gone."""
-    pss = private = 0
+    """(PSS, anonymous) of one process in KiB; zeros for one that is gone."""
+    pss = anonymous = 0
     try:
         for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
             key, _, value = line.partition(":")
             if key == "Pss":
                 pss = int(value.split()[0])
-            elif key in ("Private_Clean", "Private_Dirty"):
-                private += int(value.split()[0])
+            elif key == "Anonymous":
+                anonymous = int(value.split()[0])
     except OSError:
         pass  # gone between listing and reading
-    return pss, private
+    return pss, anonymous
+
+
+def other_web_processes(tree):
+    """Web engine processes outside the run: they share its libraries, so its PSS drops."""
+    return [pid for pid in parent_map() if pid not in tree and process_name(pid).startswith("WebKit")]
 
 
 def process_name(pid):
@@ -241,6 +246,7 @@ class Bench:
         self.display = display
         self.server = server
         self.counter = 0
+        self.shared_samples = 0  # memory samples taken while web engine processes of others ran
 
     def signin_url(self, run_id):
         return f"http://127.0.0.1:{self.server.server_port}/signin.html?run={run_id}"
@@ -297,16 +303,19 @@ class Bench:
             time.sleep(max(0.0, (report["load"] + 1000.0 - now_ms()) / 1000.0))
             tree = process_tree([process.pid])
             memory = [memory_kib(pid) for pid in tree]
+            if other_web_processes(tree):
+                self.shared_samples += 1
             maps = self.display.maps_after(exec_ms)
             if not maps:
                 raise RunFailed("no window was mapped")
             figures = {"mapped": (maps[0] - exec_ms) / 1000.0, "paint": (report["paint"] - exec_ms) / 1000.0,
                        "load": (report["load"] - exec_ms) / 1000.0,
                        "pss": sum(pss for pss, _ in memory) / 1024.0,
-                       "private": sum(private for _, private in memory) / 1024.0,
+                       "anonymous": sum(anonymous for _, anonymous in memory) / 1024.0,
                        "handoff": (report["load"] - report["decided"]) / 1000.0}
             if self.args.verbose:
-                self.show_run(run_id, figures, tree, [(ms - exec_ms) / 1000.0 for ms in maps], output_path)
+                processes = [(process_name(pid), pss, anonymous) for pid, (pss, anonymous) in zip(tree, memory)]
+                self.show_run(run_id, figures, processes, [(ms - exec_ms) / 1000.0 for ms in maps], output_path)
             return figures
         finally:
             end_processes(started, self.display.pids())
@@ -315,11 +324,11 @@ class Bench:
             else:
                 shutil.rmtree(run_dir, ignore_errors=True)
 
-    def show_run(self, run_id, figures, tree, maps, output_path):
+    def show_run(self, run_id, figures, processes, maps, output_path):
         values = "  ".join(f"{key}={value:.3f}" for key, value in figures.items())
-        names = ", ".join(sorted(process_name(pid) for pid in tree))
+        names = ", ".join(f"{name} {pss / 1024:.0f}/{anonymous / 1024:.0f}" for name, pss, anonymous in sorted(processes))
         mapped = ", ".join(f"{seconds:.3f}" for seconds in maps)
-        print(f"{run_id}: {values}\n  windows mapped at (s): {mapped}\n  processes: {names}")
+        print(f"{run_id}: {values}\n  windows mapped at (s): {mapped}\n  processes (PSS/anonymous MiB): {names}")
         for line in output_path.read_text(errors="replace").splitlines():
             if "timeline:" in line:
                 print(f"  {line}")
@@ -407,6 +416,9 @@ def main():
     print(f"load average now {os.getloadavg()[0]:.2f}; runs kept: "
           + ", ".join(f"{program} {len(results[program])}" for program in programs))
     print(summary(results, programs))
+    if bench.shared_samples:
+        print(f"note: {bench.shared_samples} memory samples were taken while other programs' web engine "
+              "processes ran; they share its libraries, which lowers PSS (not anonymous memory)")
     return 1 if failures or any(not results[program] for program in programs) else 0
 
 
