@@ -246,6 +246,7 @@ class Bench:
         self.display = display
         self.server = server
         self.counter = 0
+        self.samples = 0
         self.shared_samples = 0  # memory samples taken while web engine processes of others ran
 
     def signin_url(self, run_id):
@@ -303,6 +304,7 @@ class Bench:
             time.sleep(max(0.0, (report["load"] + 1000.0 - now_ms()) / 1000.0))
             tree = process_tree([process.pid])
             memory = [memory_kib(pid) for pid in tree]
+            self.samples += 1
             if other_web_processes(tree):
                 self.shared_samples += 1
             maps = self.display.maps_after(exec_ms)
@@ -417,7 +419,7 @@ def main():
           + ", ".join(f"{program} {len(results[program])}" for program in programs))
     print(summary(results, programs))
     if bench.shared_samples:
-        print(f"note: {bench.shared_samples} memory samples were taken while other programs' web engine "
+        print(f"note: {bench.shared_samples} of {bench.samples} memory samples (warm-up included) were taken while other programs' web engine "
               "processes ran; they share its libraries, which lowers PSS (not anonymous memory)")
     return 1 if failures or any(not results[program] for program in programs) else 0
 
