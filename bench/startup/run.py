@@ -228,6 +228,12 @@ class Display:
         with self._lock:
             return sorted(ms for ms, _, override_redirect in self.maps if ms >= start_ms and not override_redirect)
 
+    def forget_accessibility_bus(self):
+        """The accessibility bus of an earlier run leaves its address on the root window; a
+        later program would find it dead instead of starting its own, as a fresh session does."""
+        subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], env=dict(os.environ, DISPLAY=self.name),
+                       check=True, capture_output=True)
+
     def pids(self):
         return {self.xvfb.pid, self.openbox.pid, self.watch.pid}
 
@@ -282,6 +288,7 @@ class Bench:
         started = []
         try:
             env = self.environment(run_dir)
+            self.display.forget_accessibility_bus()
             bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
             started.append(bus.pid)
