@@ -394,6 +394,8 @@ def main():
         parser.error("-n must be at least 1")
 
     binaries = build(args.preset)
+    # A terminated runner still unwinds, so the display and the current run are ended too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     # Programs whose parent dies are handed to us, so every process of a run can be ended.
     libc = ctypes.CDLL(None, use_errno=True)
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
