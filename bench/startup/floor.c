@@ -1,0 +1,45 @@
+/* The floor of the start-up benchmark: the least a GTK 3 + WebKitGTK 4.1 program does to
+ * show a page. One window, one web view with the engine's default settings, the URL given
+ * on the command line; the game entry goes ahead inside the same view. */
+#include <gtk/gtk.h>
+#include <string.h>
+#include <webkit2/webkit2.h>
+
+static gboolean on_decide_policy(WebKitWebView *view, WebKitPolicyDecision *decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    (void)view;
+    (void)data;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        return FALSE;
+    }
+    /* Look at the address as the client does before it takes over the entry, then let the
+     * navigation go on: that is the cheapest possible hand-off. */
+    WebKitNavigationAction *action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (uri != NULL && strstr(uri, "play.htm") != NULL) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int main(int argc, char **argv) {
+    gtk_init(&argc, &argv);
+    if (argc != 2) {
+        g_printerr("usage: %s URL\n", argv[0]);
+        return 2;
+    }
+    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(window), "floor");
+    gtk_window_set_default_size(GTK_WINDOW(window), 1024, 768);
+    g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+
+    GtkWidget *view = webkit_web_view_new();
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), NULL);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    gtk_widget_show_all(window);
+    gtk_main();
+    return 0;
+}

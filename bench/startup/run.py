@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: the client against the floor program (GTK 3 + WebKitGTK 4.1, one
+window, one view), interleaved, on a private X display and a loopback server.
+
+See README.md beside this file for the figures and how each is taken."""
+
+import argparse
+import ctypes
+import http.server
+import json
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent.parent
+PAGES = HERE / "pages"
+ROUTES = {"/signin.html": "signin.html", "/game/play.htm": "play.htm"}
+FIGURES = [
+    ("mapped", "1 exec -> first window mapped", "s"),
+    ("paint", "2 exec -> sign-in page painted", "s"),
+    ("load", "3 exec -> game page loaded", "s"),
+    ("pss", "4 PSS of the process tree", "MiB"),
+    ("anonymous", "  its anonymous memory", "MiB"),
+    ("handoff", "5 entry decided -> game page loaded", "s"),
+]
+PR_SET_CHILD_SUBREAPER = 36
+
+
+class RunFailed(Exception):
+    pass
+
+
+def now_ms():
+    return time.time() * 1000.0
+
+
+def wait_until(condition, timeout, what):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if time.monotonic() > deadline:
+            raise RunFailed(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.02)
+
+
+# --- Loopback server ------------------------------------------------------------------
+
+class ReportBook:
+    """The game pages' load reports, by run."""
+
+    def __init__(self):
+        self._reports = {}
+        self._changed = threading.Condition()
+
+    def add(self, report):
+        with self._changed:
+            self._reports[report["run"]] = report
+            self._changed.notify_all()
+
+    def wait(self, run_id, timeout):
+        with self._changed:
+            if not self._changed.wait_for(lambda: run_id in self._reports, timeout):
+                raise RunFailed(f"no load report from the game page within {timeout:.0f} s")
+            return self._reports[run_id]
+
+
+class PageHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        name = ROUTES.get(self.path.split("?", 1)[0])
+        if name is None:
+            self.send_error(404)
+            return
+        body = (PAGES / name).read_bytes()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        if self.path != "/report":
+            self.send_error(404)
+            return
+        length = int(self.headers.get("Content-Length", "0"))
+        try:
+            report = json.loads(self.rfile.read(length))
+            report["run"] = str(report["run"])
+            for key in ("paint", "decided", "load"):
+                report[key] = float(report[key])
+        except (ValueError, KeyError, TypeError):
+            self.send_error(400)
+            return
+        self.server.book.add(report)
+        self.send_response(204)
+        self.end_headers()
+
+    def log_message(self, *args):
+        pass
+
+
+def start_server():
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), PageHandler)
+    server.daemon_threads = True
+    server.book = ReportBook()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+# --- Processes ------------------------------------------------------------------------
+
+def parent_map():
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            stat = Path(f"/proc/{entry}/stat").read_text()
+        except OSError:
+            continue
+        # The name may hold spaces and parentheses: the fields start after the last ')'.
+        parents[int(entry)] = int(stat[stat.rindex(")") + 2:].split()[1])
+    return parents
+
+
+def process_tree(root_pids):
+    parents = parent_map()
+    tree = [pid for pid in root_pids if pid in parents]
+    index = 0
+    while index < len(tree):
+        tree += [pid for pid, parent in parents.items() if parent == tree[index] and pid not in tree]
+        index += 1
+    return tree
+
+
+def memory_kib(pid):
+    """(PSS, anonymous) of one process in KiB; zeros for one that is gone."""
+    pss = anonymous = 0
+    try:
+        for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+            key, _, value = line.partition(":")
+            if key == "Pss":
+                pss = int(value.split()[0])
+            elif key == "Anonymous":
+                anonymous = int(value.split()[0])
+    except OSError:
+        pass  # gone between listing and reading
+    return pss, anonymous
+
+
+def other_web_processes(tree):
+    """Web engine processes outside the run: they share its libraries, so its PSS drops."""
+    return [pid for pid in parent_map() if pid not in tree and process_name(pid).startswith("WebKit")]
+
+
+def process_name(pid):
+    try:
+        return Path(f"/proc/{pid}/comm").read_text().strip()
+    except OSError:
+        return "?"
+
+
+def end_processes(pids, keep):
+    """SIGKILL every pid and every orphan left to us (we are their subreaper), but not the
+    runner's own long-lived helpers in `keep`."""
+    for _ in range(50):
+        parents = parent_map()
+        mine = [pid for pid, parent in parents.items() if parent == os.getpid() and pid not in keep]
+        targets = [pid for pid in process_tree(list(pids) + mine) if pid not in keep]
+        if not targets:
+            return
+        for pid in targets:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        for pid in mine:
+            try:
+                os.waitpid(pid, 0)
+            except ChildProcessError:
+                pass
+        time.sleep(0.02)
+    print("warning: some processes of a run would not end", file=sys.stderr)
+
+
+class Display:
+    """Xvfb, openbox and the map watcher, shared by every run."""
+
+    def __init__(self, map_watch):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+                                      "-nolisten", "tcp"], pass_fds=[write_end],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise RunFailed("Xvfb did not start")
+        self.name = f":{number}"
+        env = dict(os.environ, DISPLAY=self.name)
+        self.openbox = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                          capture_output=True, text=True).stdout.find("window id") >= 0,
+                   30, "openbox")
+        self.watch = subprocess.Popen([str(map_watch)], env=env, stdout=subprocess.PIPE, text=True)
+        if self.watch.stdout.readline().strip() != "ready":
+            raise RunFailed("the map watcher did not start")
+        self.maps = []
+        self._lock = threading.Lock()
+        threading.Thread(target=self._read_maps, daemon=True).start()
+
+    def _read_maps(self):
+        for line in self.watch.stdout:
+            _, window, override_redirect, ms = line.split()
+            with self._lock:
+                self.maps.append((float(ms), int(window), override_redirect == "1"))
+
+    def maps_after(self, start_ms):
+        """Times of the windows mapped since start_ms, override-redirect ones (menus, tooltips)
+        left out: a program's window is framed by the window manager."""
+        with self._lock:
+            return sorted(ms for ms, _, override_redirect in self.maps if ms >= start_ms and not override_redirect)
+
+    def forget_accessibility_bus(self):
+        """The accessibility bus of an earlier run leaves its address on the root window; a
+        later program would find it dead instead of starting its own, as a fresh session does."""
+        subprocess.run(["xprop", "-root", "-remove", "AT_SPI_BUS"], env=dict(os.environ, DISPLAY=self.name),
+                       check=True, capture_output=True)
+
+    def pids(self):
+        return {self.xvfb.pid, self.openbox.pid, self.watch.pid}
+
+    def close(self):
+        for process in (self.watch, self.openbox, self.xvfb):
+            process.kill()
+            process.wait()
+
+
+# --- One run --------------------------------------------------------------------------
+
+class Bench:
+    def __init__(self, args, binaries, display, server):
+        self.args = args
+        self.binaries = binaries
+        self.display = display
+        self.server = server
+        self.counter = 0
+        self.samples = 0
+        self.shared_samples = 0  # memory samples taken while web engine processes of others ran
+
+    def signin_url(self, run_id):
+        return f"http://127.0.0.1:{self.server.server_port}/signin.html?run={run_id}"
+
+    def command(self, program, run_dir, run_id):
+        if program == "floor":
+            return [str(self.binaries["floor"]), self.signin_url(run_id)]
+        install = run_dir / "install"
+        install.mkdir()
+        shutil.copy2(self.binaries["client"], install / "orvex-client")
+        base = f"http://127.0.0.1:{self.server.server_port}"
+        lines = [f"page={self.signin_url(run_id)}", "platform=rediruri", "airclient=false",
+                 f"home={base}/home", f"service={base}/service", f"bbs={base}/bbs", f"charge={base}/charge"]
+        (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
+        return [str(install / "orvex-client")] + (["--verbose"] if self.args.verbose else [])
+
+    def environment(self, run_dir):
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": self.display.name,
+               "HOME": str(run_dir / "home")}
+        for variable, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                                 ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"),
+                                 ("XDG_RUNTIME_DIR", "runtime")):
+            env[variable] = str(run_dir / "home" / folder)
+            Path(env[variable]).mkdir(parents=True, mode=0o700)
+        env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
+        return env
+
+    def run(self, program):
+        self.counter += 1
+        run_id = f"{program}-{self.counter}"
+        run_dir = Path(tempfile.mkdtemp(prefix=f"orvex-startup-{run_id}-"))
+        started = []
+        try:
+            env = self.environment(run_dir)
+            self.display.forget_accessibility_bus()
+            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            started.append(bus.pid)
+            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+            bus.stdout.close()
+            if not env["DBUS_SESSION_BUS_ADDRESS"]:
+                raise RunFailed("dbus-daemon did not start")
+            command = self.command(program, run_dir, run_id)
+            output_path = run_dir / "output.log"
+            with open(output_path, "wb") as output:
+                exec_ms = now_ms()
+                process = subprocess.Popen(command, env=env, cwd=run_dir, stdout=output, stderr=subprocess.STDOUT,
+                                           start_new_session=True)
+            started.append(process.pid)
+            try:
+                report = self.server.book.wait(run_id, self.args.timeout)
+            except RunFailed as failure:
+                raise RunFailed(f"{failure}; output:\n{tail(output_path)}") from None
+            # The tree's memory one second after the game page's load event.
+            time.sleep(max(0.0, (report["load"] + 1000.0 - now_ms()) / 1000.0))
+            tree = process_tree([process.pid])
+            memory = [memory_kib(pid) for pid in tree]
+            self.samples += 1
+            if other_web_processes(tree):
+                self.shared_samples += 1
+            maps = self.display.maps_after(exec_ms)
+            if not maps:
+                raise RunFailed("no window was mapped")
+            figures = {"mapped": (maps[0] - exec_ms) / 1000.0, "paint": (report["paint"] - exec_ms) / 1000.0,
+                       "load": (report["load"] - exec_ms) / 1000.0,
+                       "pss": sum(pss for pss, _ in memory) / 1024.0,
+                       "anonymous": sum(anonymous for _, anonymous in memory) / 1024.0,
+                       "handoff": (report["load"] - report["decided"]) / 1000.0}
+            if self.args.verbose:
+                processes = [(process_name(pid), pss, anonymous) for pid, (pss, anonymous) in zip(tree, memory)]
+                self.show_run(run_id, figures, processes, [(ms - exec_ms) / 1000.0 for ms in maps], output_path)
+            return figures
+        finally:
+            end_processes(started, self.display.pids())
+            if self.args.keep:
+                print(f"kept {run_dir}")
+            else:
+                shutil.rmtree(run_dir, ignore_errors=True)
+
+    def show_run(self, run_id, figures, processes, maps, output_path):
+        values = "  ".join(f"{key}={value:.3f}" for key, value in figures.items())
+        names = ", ".join(f"{name} {pss / 1024:.0f}/{anonymous / 1024:.0f}" for name, pss, anonymous in sorted(processes))
+        mapped = ", ".join(f"{seconds:.3f}" for seconds in maps)
+        print(f"{run_id}: {values}\n  windows mapped at (s): {mapped}\n  processes (PSS/anonymous MiB): {names}")
+        for line in output_path.read_text(errors="replace").splitlines():
+            if "timeline:" in line:
+                print(f"  {line}")
+
+
+def tail(path, lines=20):
+    try:
+        return "\n".join(path.read_text(errors="replace").splitlines()[-lines:])
+    except OSError:
+        return ""
+
+
+# --- Summary --------------------------------------------------------------------------
+
+def summary(results, programs):
+    rows = [f"{'figure':38} {'program':8} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6}"]
+    for key, title, unit in FIGURES:
+        floor_values = [run[key] for run in results["floor"]]
+        for index, program in enumerate(programs):
+            values = [run[key] for run in results[program]]
+            label = f"{title} ({unit})" if index == 0 else ""
+            if not values:
+                rows.append(f"{label:38} {program:8} {'no runs':>8}")
+                continue
+            median = statistics.median(values)
+            ratio = f"{median / statistics.median(floor_values):6.2f}" if floor_values else "     -"
+            precision = 1 if unit == "MiB" else 3
+            rows.append(f"{label:38} {program:8} {median:8.{precision}f} {min(values):8.{precision}f} "
+                        f"{max(values):8.{precision}f} {ratio}")
+    return "\n".join(rows)
+
+
+def build(preset):
+    if not (ROOT / "build" / preset / "CMakeCache.txt").exists() or \
+            not (ROOT / "build" / preset / "bench" / "startup").exists():
+        subprocess.run(["cmake", "--preset", preset], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", preset, "-j", "2", "--target", "orvex-client",
+                    "orvex-startup-floor", "orvex-startup-map-watch"], cwd=ROOT, check=True)
+    out = ROOT / "build" / preset
+    return {"client": out / "src" / "orvex-client", "floor": out / "bench" / "startup" / "orvex-startup-floor",
+            "map_watch": out / "bench" / "startup" / "orvex-startup-map-watch"}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("-n", "--runs", type=int, default=7, help="measured rounds, after one warm-up round")
+    parser.add_argument("-v", "--verbose", action="store_true",
+                        help="print each run, its process tree and the client's timeline lines")
+    parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds one run may take")
+    parser.add_argument("--keep", action="store_true", help="keep each run's folder")
+    args = parser.parse_args()
+    if args.runs < 1:
+        parser.error("-n must be at least 1")
+
+    binaries = build(args.preset)
+    # A terminated runner still unwinds, so the display and the current run are ended too.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    # Programs whose parent dies are handed to us, so every process of a run can be ended.
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        print("warning: cannot become a subreaper; orphans of a run may survive it", file=sys.stderr)
+
+    programs = ["floor", "client"]
+    results = {program: [] for program in programs}
+    failures = 0
+    display = Display(binaries["map_watch"])
+    server = start_server()
+    bench = Bench(args, binaries, display, server)
+    try:
+        print(f"display {display.name}, server http://127.0.0.1:{server.server_port}, "
+              f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f}; "
+              f"1 warm-up round and {args.runs} measured rounds")
+        for round_number in range(args.runs + 1):
+            for program in programs:
+                try:
+                    figures = bench.run(program)
+                except RunFailed as failure:
+                    failures += 1
+                    print(f"{program} run failed: {failure}", file=sys.stderr)
+                    continue
+                if round_number > 0:
+                    results[program].append(figures)
+    finally:
+        server.shutdown()
+        display.close()
+    print(f"load average now {os.getloadavg()[0]:.2f}; runs kept: "
+          + ", ".join(f"{program} {len(results[program])}" for program in programs))
+    print(summary(results, programs))
+    if bench.shared_samples:
+        print(f"note: {bench.shared_samples} of {bench.samples} memory samples (warm-up included) were taken while other programs' web engine "
+              "processes ran; they share its libraries, which lowers PSS (not anonymous memory)")
+    return 1 if failures or any(not results[program] for program in programs) else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
