@@ -10,6 +10,7 @@
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
@@ -406,22 +407,26 @@ TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinuteThenShows
     // The fourth death within the minute is not reloaded: the styled error page shows
     // instead of an empty window, and its "重试" brings the game back.
     ASSERT_GT(KillWebProcesses(install->Pid()), 0u);
-    const auto errorBackground = [](const e2e::Rgb& color) { return color.Near({0x14, 0x11, 0x0f}, 6); };
-    const int left = area.x + kWebViewOrigin.x;
-    const int top = area.y + kWebViewOrigin.y;
-    const auto errorPage = display.WaitForPixel(left + 10, top + 10, errorBackground, e2e::ArtifactPath(Name() + ".png"));
-    ASSERT_TRUE(errorPage && errorBackground(errorPage->Pixel(left + 10, top + 10)))
-        << "see " << e2e::ArtifactPath(Name() + ".png") << "; " << Diagnostics();
-    EXPECT_EQ(PageReports().size(), 4u) << Diagnostics();
-    // The button: the first run of its face colour down a column beside its text.
+    // The empty view shows the same dark colour as the page: the button tells them apart,
+    // as the first run of its face colour down a column beside its text.
     const auto isButton = [](const e2e::Rgb& color) { return color.Near({0x2a, 0x21, 0x1b}, 4); };
+    const int top = area.y + kWebViewOrigin.y;
     const int middle = area.x + area.width / 2;
+    const auto shot = e2e::ArtifactPath(Name() + ".png");
     std::optional<int> buttonY;
-    for (int y = top, run = 0; y < area.y + area.height && !buttonY; ++y) {
-        run = isButton(errorPage->Pixel(middle - 28, y)) ? run + 1 : 0;
-        if (run == 10) buttonY = y - 5;
-    }
-    ASSERT_TRUE(buttonY.has_value()) << "no 重试 button; see " << e2e::ArtifactPath(Name() + ".png");
+    e2e::WaitUntil(
+        [&] {
+            if (!display.Screenshot(shot)) return false;
+            const e2e::ScreenImage screen = e2e::ScreenImage::Load(shot);
+            for (int y = top, run = 0; y < area.y + area.height && !buttonY; ++y) {
+                run = isButton(screen.Pixel(middle - 28, y)) ? run + 1 : 0;
+                if (run == 10) buttonY = y - 5;
+            }
+            return buttonY.has_value();
+        },
+        30s);
+    ASSERT_TRUE(buttonY.has_value()) << "no 重试 button; see " << shot << "; " << Diagnostics();
+    EXPECT_EQ(PageReports().size(), 4u) << Diagnostics();
     ASSERT_TRUE(display.ClickAt(middle, *buttonY));
     ASSERT_TRUE(WaitForPageReport(5).has_value()) << Diagnostics();
     EXPECT_TRUE(install->Running());
