@@ -36,6 +36,9 @@ public:
     // Ends the running modal loop with -1; every later modal run returns -1 at once.
     virtual void RequestQuit() = 0;
     virtual bool IsQuitRequested() const = 0;
+    // This process is ending and starts its successor: the successor must be the one client
+    // of the session, not find this one still there.
+    virtual void LetAnotherInstanceStart() = 0;
 };
 
 }  // namespace platform

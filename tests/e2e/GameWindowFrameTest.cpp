@@ -326,7 +326,7 @@ TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             // The menu, not the icon's tooltip that the hover may have brought up.
-            for (const auto window : actions.WindowsOfClass("^orvex-client$")) {
+            for (const auto window : actions.WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
                 if (window != game && actions.Property(window, "_NET_WM_WINDOW_TYPE")
                                               .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
                     menu = display.Geometry(window);

@@ -14,6 +14,7 @@
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "SessionBus.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
@@ -71,7 +72,12 @@ protected:
     void Start(const std::string& page) {
         install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
             .configLines = {page, "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html")}});
-        install->Start(display);
+        if (bus) {
+            const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+            install->Start(display, {}, &onTheBus);
+        } else {
+            install->Start(display);
+        }
     }
 
     void StartLauncher(const std::string& page) {
@@ -194,6 +200,7 @@ protected:
 
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     e2e::DisplaySession display;
+    std::unique_ptr<e2e::SessionBus> bus;  // a desktop session's, when a test asks for one
     std::unique_ptr<e2e::ClientInstall> install;
     e2e::WindowId launcher = 0;
     layout::Point launcherTopLeft;
@@ -280,15 +287,26 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     EXPECT_TRUE(install->Running());
 }
 
-// Ways to ask the game window to close.
+// Ways to ask the game window to close, on a bare display or in a desktop session whose
+// bus makes the client the one instance: its successor must not find it still there.
 enum class CloseBy { AltF4, CloseButton };
+struct ClosingCase {
+    const char* name;
+    CloseBy way;
+    bool sessionBus;
+};
 
-void PrintTo(CloseBy way, std::ostream* out) { *out << (way == CloseBy::AltF4 ? "alt+F4" : "close button"); }
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 
-class GameWindowClosing : public GameWindow, public ::testing::WithParamInterface<CloseBy> {
+class GameWindowClosing : public GameWindow, public ::testing::WithParamInterface<ClosingCase> {
 protected:
+    void SetUp() override {
+        GameWindow::SetUp();
+        if (GetParam().sessionBus) bus = std::make_unique<e2e::SessionBus>();
+    }
+
     void AskToClose() {
-        if (GetParam() == CloseBy::AltF4) {
+        if (GetParam().way == CloseBy::AltF4) {
             ASSERT_TRUE(display.CloseWithWindowManager(game));
         } else {
             ClickCaptionButton(kCloseButton);
@@ -357,10 +375,11 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     EXPECT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "see " << e2e::ArtifactPath(Name() + ".png");
 }
 
-INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing, ::testing::Values(CloseBy::AltF4, CloseBy::CloseButton),
-                         [](const auto& test) {
-                             return std::string(test.param == CloseBy::AltF4 ? "AltF4" : "CloseButton");
-                         });
+INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing,
+                         ::testing::Values(ClosingCase{"AltF4", CloseBy::AltF4, false},
+                                           ClosingCase{"CloseButton", CloseBy::CloseButton, false},
+                                           ClosingCase{"CloseButtonInADesktopSession", CloseBy::CloseButton, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The engine's web processes under the client, sandboxed or not.
 std::vector<pid_t> WebProcesses(pid_t client) {

@@ -130,7 +130,7 @@ protected:
         e2e::WaitUntil(
             [&] {
                 // The menu, not the icon's tooltip, which may be up as well.
-                for (const auto window : actions->WindowsOfClass("^orvex-client$")) {
+                for (const auto window : actions->WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
                     if (window == game) continue;
                     if (actions->Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") ==
                         std::string::npos) {
@@ -260,7 +260,7 @@ TEST_F(TrayTest, TheIconShowsItsTooltip) {
     std::string types;
     const bool shown = e2e::WaitUntil(
         [&] {
-            for (const auto window : actions->WindowsOfClass("^orvex-client$")) {
+            for (const auto window : actions->WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
                 const std::string type = actions->Property(window, "_NET_WM_WINDOW_TYPE");
                 types += type + "; ";
                 if (type.find("_NET_WM_WINDOW_TYPE_TOOLTIP") != std::string::npos) return true;

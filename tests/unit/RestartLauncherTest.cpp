@@ -23,8 +23,15 @@ TEST_P(RestartLauncherTest, PrefersTheInstalledPathOverTheRunningImage) {
         backend.unstartablePaths.insert(installed);
     }
 
+    // The successor must not find this instance still holding the session's one place.
+    std::vector<int> handOversAtSpawn;
+    backend.onSpawn = [&](const platform::headless::SpawnRecord&) {
+        handOversAtSpawn.push_back(Ui().InstanceHandOvers());
+    };
+
     RestartLauncher();
 
+    EXPECT_EQ(handOversAtSpawn, std::vector<int>(GetParam().expectedPaths.size(), 1));
     ASSERT_EQ(backend.spawns.size(), GetParam().expectedPaths.size());
     for (std::size_t i = 0; i < backend.spawns.size(); ++i) {
         const std::string expected = GetParam().expectedPaths[i] == "installed" ? installed : "/proc/self/exe";

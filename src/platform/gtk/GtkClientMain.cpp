@@ -11,6 +11,8 @@
 #include "../../app/CommandLine.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkPlatform.h"
+#include "GtkSingleInstance.h"
+#include "varnholt_app_id.h"
 
 namespace platform::gtk {
 
@@ -32,12 +34,20 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
             return 2;
         case CommandLineAction::Run: break;
     }
+    // The desktop entry names the application id as the windows' class.
+    gdk_set_program_class(VARNHOLT_APP_ID);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "%s: cannot open a display; the client needs a graphical desktop session.\n",
                      programName.get());
         return 1;
     }
-    GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet);
+    GtkSingleInstance instance;
+    if (instance.Register() == GtkSingleInstance::Role::Secondary) {
+        instance.ActivatePrimary();
+        return 0;
+    }
+    GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet,
+                        instance);
     platform::SetCurrent(&backend);
     application.InitInstance();
     platform::SetCurrent(nullptr);

@@ -13,12 +13,12 @@ extern "C" void varnholt_register_resource(void);
 
 namespace platform::gtk {
 
-GtkPlatform::GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity)
+GtkPlatform::GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity, GtkSingleInstance& instance)
     : m_process(argc, argv), m_log(verbosity) {
     varnholt_register_resource();
     m_resources = std::make_unique<GtkResources>();
     m_webSession = std::make_unique<WebSession>();
-    m_ui = std::make_unique<GtkUserInterface>(*m_webSession, *m_resources);
+    m_ui = std::make_unique<GtkUserInterface>(*m_webSession, *m_resources, instance);
     m_shell = std::make_unique<GioShell>();
     m_http = std::make_unique<SoupHttpClient>();
     m_webData = std::make_unique<GtkWebDataStore>(*m_webSession);

@@ -12,6 +12,7 @@
 namespace platform::gtk {
 
 class GtkUserInterface;
+class GtkSingleInstance;
 class GtkResources;
 class GioShell;
 class SoupHttpClient;
@@ -27,7 +28,7 @@ public:
 class GtkPlatform final : public Platform {
 public:
     // GTK is initialised and a display open before the backend is made.
-    GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity);
+    GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity, GtkSingleInstance& instance);
     ~GtkPlatform() override;
 
     ProcessInfo& Process() override { return m_process; }

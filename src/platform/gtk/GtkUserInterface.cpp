@@ -2,13 +2,16 @@
 
 #include "../glib/GObjectPtr.h"
 #include "GtkOverlayLayer.h"
+#include "GtkSingleInstance.h"
 #include "GtkTopLevelWindow.h"
 #include "GtkTrayIcon.h"
 
 namespace platform::gtk {
 
-GtkUserInterface::GtkUserInterface(WebSession& webSession, GtkResources& resources)
-    : m_webSession(webSession), m_resources(resources) {}
+GtkUserInterface::GtkUserInterface(WebSession& webSession, GtkResources& resources, GtkSingleInstance& instance)
+    : m_webSession(webSession), m_instance(instance), m_resources(resources) {
+    m_instance.OnActivate([this] { BringForward(); });
+}
 
 std::unique_ptr<Window> GtkUserInterface::CreateTopLevelWindow(const WindowDescription& description,
                                                                WindowEvents& events, Window* owner) {
@@ -16,8 +19,28 @@ std::unique_ptr<Window> GtkUserInterface::CreateTopLevelWindow(const WindowDescr
     if (auto* ownerWindow = dynamic_cast<GtkTopLevelWindow*>(owner); ownerWindow != nullptr) {
         window->SetOwner(*ownerWindow);
     }
+    // The application's windows carry its id (the Wayland app_id) and are the ones a second
+    // start brings forward.
+    gtk_window_set_application(window->NativeWindow(), m_instance.Application());
     return window;
 }
+
+void GtkUserInterface::BringForward() {
+    // The most recently focused of the client's windows: the game window, else the launcher
+    // (never both: the launcher is gone before the game window opens).
+    GList* windows = gtk_application_get_windows(m_instance.Application());
+    if (windows == nullptr) {
+        return;
+    }
+    GtkWindow* window = GTK_WINDOW(windows->data);
+    if (!gtk_widget_get_visible(GTK_WIDGET(window))) {
+        gtk_window_deiconify(window);
+        gtk_widget_show(GTK_WIDGET(window));
+    }
+    gtk_window_present(window);
+}
+
+void GtkUserInterface::LetAnotherInstanceStart() { m_instance.ReleaseName(); }
 
 namespace {
 // A box without an owner belongs to the application's main window, as the framework's

@@ -12,11 +12,12 @@ namespace platform::gtk {
 class WebSession;
 class GtkResources;
 class GtkTrayIcon;
+class GtkSingleInstance;
 
 // Modal runs are nested main loops; the innermost one is on top of the stack.
 class GtkUserInterface final : public UserInterface {
 public:
-    GtkUserInterface(WebSession& webSession, GtkResources& resources);
+    GtkUserInterface(WebSession& webSession, GtkResources& resources, GtkSingleInstance& instance);
     ~GtkUserInterface() override;
     GtkUserInterface(const GtkUserInterface&) = delete;
     GtkUserInterface& operator=(const GtkUserInterface&) = delete;
@@ -28,6 +29,9 @@ public:
     std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) override;
     int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) override;
     void RequestQuit() override;
+    void LetAnotherInstanceStart() override;
+    // A second start asked for the client: its current window comes forward.
+    void BringForward();
     // Takes the icon off the screen and out of reach now, and frees it from idle.
     void RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon);
     bool IsQuitRequested() const override { return m_quitRequested; }
@@ -43,6 +47,7 @@ public:
 
 private:
     WebSession& m_webSession;
+    GtkSingleInstance& m_instance;
     GtkResources& m_resources;
     std::vector<ModalRun*> m_modalStack;
     std::vector<GtkTrayIcon*> m_trayIcons;

@@ -33,6 +33,8 @@ public:
     int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) override;
     void RequestQuit() override;
     bool IsQuitRequested() const override { return m_quitRequested; }
+    void LetAnotherInstanceStart() override { ++m_instanceHandOvers; }
+    int InstanceHandOvers() const { return m_instanceHandOvers; }
 
     // What happens while the next modal run is on screen, in order of the runs. A run whose
     // script ends nothing returns kUnendedRun.
@@ -83,6 +85,7 @@ private:
     std::vector<HeadlessWindow*> m_windows;
     std::vector<std::optional<int>*> m_modalStack;
     bool m_quitRequested = false;
+    int m_instanceHandOvers = 0;
     std::deque<int> m_menuChoices;
     std::vector<std::vector<MenuItem>> m_menus;
     std::vector<TrayEntry> m_trayIcons;

@@ -31,6 +31,8 @@ class DisplaySession;
 // group, which is killed when this object dies.
 class ClientInstall {
 public:
+    // The class of the client's windows (WM_CLASS), as the desktop entry names it.
+    static constexpr const char* kWindowClassPattern = "^example\\.varnholt\\.Client$";
     struct Options {
         std::filesystem::path executable{};  // empty: DefaultExecutable()
         std::vector<std::string> configLines{};

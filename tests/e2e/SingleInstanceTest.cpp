@@ -1,0 +1,71 @@
+// One client per desktop session: a second start hands over to the running one.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Artifacts.h"
+#include "ChildProcess.h"
+#include "ClientInstall.h"
+#include "DisplaySession.h"
+#include "PortalServer.h"
+#include "SessionBus.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
+    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
+    portal.Start();
+    e2e::DisplaySession display;
+    e2e::SessionBus bus;
+    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+
+    e2e::ClientInstall first({.configLines = config});
+    first.Start(display, {}, &onTheBus);
+    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
+    ASSERT_TRUE(launcher.has_value()) << first.Output();
+    // Its class is the application id, which the desktop entry matches windows by.
+    const auto windowClass =
+        e2e::ChildProcess::Run({"xprop", "-id", std::to_string(*launcher), "WM_CLASS"}, display.ClientEnvironment());
+    EXPECT_EQ(windowClass.output, "WM_CLASS(STRING) = \"orvex-client\", \"example.varnholt.Client\"\n");
+    // The player put it out of sight.
+    ASSERT_TRUE(e2e::ChildProcess::Run({"xdotool", "windowminimize", std::to_string(*launcher)},
+                                       display.ClientEnvironment())
+                    .status.has_value());
+    ASSERT_TRUE(display.WaitForWindowGone(*launcher, 30s));
+
+    e2e::ClientInstall second({.configLines = config});
+    second.Start(display, {}, &onTheBus);
+    const auto status = second.WaitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << second.Output();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
+
+    const auto back = display.WaitForWindow("^Varnholt$", 30s);
+    ASSERT_TRUE(back.has_value()) << "the running launcher did not come back; " << first.Output();
+    EXPECT_EQ(*back, *launcher);
+    EXPECT_EQ(display.Windows("^Varnholt$").size(), 1u);
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(portal.CountRequests("/login.html"), 1u) << "the second start loaded a page of its own";
+}
+
+// Without a session bus (a bare display) nothing can tell two starts apart: both run.
+TEST(SingleInstance, WithoutASessionBusEachStartRuns) {
+    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
+    portal.Start();
+    e2e::DisplaySession display;
+    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+    e2e::ClientInstall first({.configLines = config});
+    e2e::ClientInstall second({.configLines = config});
+    first.Start(display);
+    second.Start(display);
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (display.Windows("^Varnholt$").size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(display.Windows("^Varnholt$").size(), 2u) << first.Output() << second.Output();
+    EXPECT_EQ(first.Output().find("varnholt-WARNING"), std::string::npos) << "no bus is no fault: " << first.Output();
+}
+
+}  // namespace
