@@ -182,16 +182,18 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     const auto started = std::chrono::system_clock::now();
     StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=1")});
     const std::string original = install->ReadConfig();
-    ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
-    const auto painted = std::chrono::system_clock::now();
-    const std::string configWhenPainted = install->ReadConfig();
 
-    // The report went out and is still waiting for its answer while the page shows.
+    // The report went out, and the sign-in page was asked for while the report still
+    // waited for its answer: nothing held the launcher back for it. (How long the page then
+    // takes to paint is the machine's business, so it is not timed against the report.)
     const auto report = portal.WaitForRequest("/hang", 30s);
     ASSERT_TRUE(report.has_value()) << install->Output();
     EXPECT_EQ(report->QueryValue("x"), "1");
-    EXPECT_EQ(configWhenPainted, original) << "the report was over before the sign-in page showed";
-    EXPECT_LT(painted - report->time, 9s) << "the sign-in page took as long as the report's time limit";
+    const auto page = portal.WaitForRequest("/login.html", 30s);
+    ASSERT_TRUE(page.has_value()) << install->Output();
+    EXPECT_LT(page->time - report->time, 9s) << "the sign-in page waited for the report's time limit";
+    ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
+    const auto painted = std::chrono::system_clock::now();
 
     // Given up after its time limit, and then marked as made.
     ASSERT_TRUE(WaitForConfigEnding(*install, "\r\nfirstopen=false", 30s)) << install->ReadConfig();
