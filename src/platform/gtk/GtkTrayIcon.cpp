@@ -64,6 +64,7 @@ constexpr const char* kIndicatorId = "varnholt-client";
 constexpr const char* kIconName = "varnholt-client-tray";
 constexpr const char* kCommandKey = "varnholt-command";
 
+// The tray picture at the size the indicator's theme folder gets it.
 GObjectPtr<GdkPixbuf> TrayPicture(GtkResources& resources, int iconId) {
     GdkPixbuf* icon = resources.Icon(iconId);
     if (icon == nullptr) {

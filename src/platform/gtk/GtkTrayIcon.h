@@ -36,9 +36,10 @@ public:
     // tray menu: the pick, 0 when it was closed without one; nothing outside such a message.
     std::optional<int> TakePendingChoice();
 
-    // The XEmbed status icon the indicator falls back to, made here, visible from the start:
-    // one the indicator makes starts hidden and is shown once it turns active, and GTK
-    // answers that show on an embedded icon with a critical. The caller owns the reference.
+    // The XEmbed status icon the indicator falls back to, made here and visible from the
+    // start: the indicator's own is hidden and shown again (renamed, then turned active)
+    // while a tray embeds it, which GTK answers with a critical. The caller owns the
+    // reference.
     GtkStatusIcon* NewFallbackIcon();
     // The indicator dropped the fallback icon (a StatusNotifier host came, or it is going).
     void OnFallbackIconDropped();
