@@ -1,14 +1,16 @@
 #include "GtkTrayIcon.h"
 
+#include <gdk/gdkx.h>
 #include <glib/gstdio.h>
 
+#include <string>
 #include <utility>
 
 #include "GtkResources.h"
 
-// An indicator that tells its icon when it falls back to an XEmbed status icon (no
-// StatusNotifier host) and when it drops it again: the only way to give that status icon a
-// tooltip and to know whether a tray embeds it.
+// An indicator whose XEmbed status icon (where no StatusNotifier host runs) is made and
+// followed by its owner: the only way to give that icon a tooltip, to know whether a tray
+// embeds it, and to keep it from being hidden and shown again.
 extern "C" {
 struct VarnholtTrayIndicator {
     AppIndicator parent;
@@ -37,28 +39,20 @@ static void varnholt_tray_indicator_init(VarnholtTrayIndicator* self) { self->ow
 
 static void varnholt_tray_indicator_class_init(VarnholtTrayIndicatorClass* klass) {
     AppIndicatorClass* indicatorClass = reinterpret_cast<AppIndicatorClass*>(klass);
+    // The status icon is always our own; the indicator only holds it until unfallback.
     indicatorClass->fallback = +[](AppIndicator* indicator) -> GtkStatusIcon* {
-        auto* parent = reinterpret_cast<AppIndicatorClass*>(varnholt_tray_indicator_parent_class);
-        GtkStatusIcon* icon = parent->fallback != nullptr ? parent->fallback(indicator) : nullptr;
-        if (icon != nullptr) {
-            // The indicator's own middle-click handler takes the status icon for a widget: a
-            // Gtk-CRITICAL on every middle click, and the click is lost. The icon handles it.
-            g_signal_handlers_block_matched(icon, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                                            g_signal_lookup("button-release-event", GTK_TYPE_STATUS_ICON), 0, nullptr,
-                                            nullptr, indicator);
-        }
-        if (platform::gtk::GtkTrayIcon* owner = OwnerOf(indicator)) {
-            owner->OnFallbackIcon(icon);
-        }
-        return icon;
+        platform::gtk::GtkTrayIcon* owner = OwnerOf(indicator);
+        return owner != nullptr ? owner->NewFallbackIcon() : nullptr;
     };
     indicatorClass->unfallback = +[](AppIndicator* indicator, GtkStatusIcon* icon) {
         if (platform::gtk::GtkTrayIcon* owner = OwnerOf(indicator)) {
-            owner->OnFallbackIcon(nullptr);
+            owner->OnFallbackIconDropped();
         }
-        auto* parent = reinterpret_cast<AppIndicatorClass*>(varnholt_tray_indicator_parent_class);
-        if (parent->unfallback != nullptr) {
-            parent->unfallback(indicator, icon);
+        if (icon != nullptr) {
+            G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+            gtk_status_icon_set_visible(icon, FALSE);
+            G_GNUC_END_IGNORE_DEPRECATIONS
+            g_object_unref(icon);
         }
     };
 }
@@ -66,28 +60,56 @@ static void varnholt_tray_indicator_class_init(VarnholtTrayIndicatorClass* klass
 namespace platform::gtk {
 
 namespace {
+constexpr const char* kIndicatorId = "varnholt-client";
 constexpr const char* kIconName = "varnholt-client-tray";
 constexpr const char* kCommandKey = "varnholt-command";
 
+// The tray picture at the size the indicator's theme folder gets it.
+GObjectPtr<GdkPixbuf> TrayPicture(GtkResources& resources, int iconId) {
+    GdkPixbuf* icon = resources.Icon(iconId);
+    if (icon == nullptr) {
+        return nullptr;
+    }
+    return AdoptObject(gdk_pixbuf_scale_simple(icon, 48, 48, GDK_INTERP_BILINEAR));
+}
+
 // The indicator loads its icon from a theme folder; the icon lives in our resources, so it
 // is written once to the user's cache.
-std::string IconFolder(GtkResources& resources, int iconId) {
+std::string IconFolder(GdkPixbuf* picture) {
     GCharPtr folder(g_build_filename(g_get_user_cache_dir(), "varnholt", "icons", nullptr));
     g_mkdir_with_parents(folder.get(), 0700);
     GCharPtr file(g_strconcat(folder.get(), G_DIR_SEPARATOR_S, kIconName, ".png", nullptr));
-    if (GdkPixbuf* icon = resources.Icon(iconId)) {
-        GObjectPtr<GdkPixbuf> scaled = AdoptObject(gdk_pixbuf_scale_simple(icon, 48, 48, GDK_INTERP_BILINEAR));
-        if (scaled) {
-            gdk_pixbuf_save(scaled.get(), file.get(), "png", nullptr, nullptr);
-        }
+    if (picture != nullptr) {
+        gdk_pixbuf_save(picture, file.get(), "png", nullptr, nullptr);
     }
     return folder.get();
+}
+
+// Trays (and our tests) tell the icon by its window class. The status icon's own way to
+// name it makes its window again when it exists already, and GTK answers a tray embedding
+// the first window meanwhile with a critical; so the class goes onto the window it has.
+void NameIconWindow(GtkStatusIcon* icon) {
+    GdkDisplay* display = gdk_display_get_default();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+        return;  // no XEmbed tray to show it
+    }
+    GdkWindow* window = gdk_x11_window_lookup_for_display(display, gtk_status_icon_get_x11_window_id(icon));
+    if (window == nullptr) {
+        return;
+    }
+    // Instance and class: the indicator's id, each with its terminating NUL.
+    const std::string windowClass = std::string(kIndicatorId) + '\0' + kIndicatorId;
+    gdk_property_change(window, gdk_atom_intern_static_string("WM_CLASS"), gdk_atom_intern_static_string("STRING"),
+                        8, GDK_PROP_MODE_REPLACE, reinterpret_cast<const guchar*>(windowClass.c_str()),
+                        static_cast<gint>(windowClass.size() + 1));
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 GObjectPtr<AppIndicator> NewIndicator(GtkTrayIcon* owner, const std::string& iconFolder) {
     g_constructingOwner = owner;
     auto* indicator = static_cast<AppIndicator*>(g_object_new(varnholt_tray_indicator_get_type(),
-                                                              "id", "varnholt-client",
+                                                              "id", kIndicatorId,
                                                               "category", "ApplicationStatus",
                                                               "icon-name", kIconName,
                                                               "icon-theme-path", iconFolder.c_str(),
@@ -98,8 +120,8 @@ GObjectPtr<AppIndicator> NewIndicator(GtkTrayIcon* owner, const std::string& ico
 }  // namespace
 
 GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events, GtkResources& resources)
-    : m_id(id), m_tooltip(tooltip), m_events(events) {
-    m_indicator = NewIndicator(this, IconFolder(resources, id));
+    : m_id(id), m_tooltip(tooltip), m_events(events), m_picture(TrayPicture(resources, id)) {
+    m_indicator = NewIndicator(this, IconFolder(m_picture.get()));
     app_indicator_set_title(m_indicator.get(), tooltip.c_str());
     m_signals.Connect(m_indicator.get(), "connection-changed", +[](AppIndicator*, gboolean connected, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->OnHostConnection(connected != FALSE);
@@ -134,7 +156,13 @@ void GtkTrayIcon::Retire() {
     m_signals.DisconnectAll();
     m_fallbackSignals.DisconnectAll();
     reinterpret_cast<VarnholtTrayIndicator*>(m_indicator.get())->owner = nullptr;
-    m_fallbackIcon = nullptr;
+    if (m_fallbackIcon != nullptr) {
+        // Nothing else hides it: the indicator's status no longer reaches our icon.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_status_icon_set_visible(m_fallbackIcon, FALSE);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        m_fallbackIcon = nullptr;
+    }
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
 }
 
@@ -187,28 +215,52 @@ bool GtkTrayIcon::IsShown() const {
     return m_hostConnected || embedded;
 }
 
-void GtkTrayIcon::OnFallbackIcon(GtkStatusIcon* icon) {
+GtkStatusIcon* GtkTrayIcon::NewFallbackIcon() {
     m_fallbackSignals.DisconnectAll();
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(m_picture.get());
+    gtk_status_icon_set_tooltip_text(icon, m_tooltip.c_str());
+    gtk_status_icon_set_title(icon, m_tooltip.c_str());
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    NameIconWindow(icon);
     m_fallbackIcon = icon;
-    if (icon != nullptr) {
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        // The indicator gives its status icon no tooltip of its own.
-        gtk_status_icon_set_tooltip_text(icon, m_tooltip.c_str());
-        gtk_status_icon_set_title(icon, m_tooltip.c_str());
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        m_fallbackSignals.Connect(icon, "notify::embedded", +[](GtkStatusIcon*, GParamSpec*, gpointer self) {
-            static_cast<GtkTrayIcon*>(self)->FollowShown();
-        }, this);
-        m_fallbackSignals.Connect(icon, "button-release-event",
-                                  +[](GtkStatusIcon*, GdkEventButton* event, gpointer self) -> gboolean {
-            if (event->button != GDK_BUTTON_MIDDLE) {
-                return FALSE;
-            }
-            static_cast<GtkTrayIcon*>(self)->OnActivateAction();
-            return TRUE;
-        }, this);
-    }
+    m_fallbackSignals.Connect(icon, "notify::embedded", +[](GtkStatusIcon*, GParamSpec*, gpointer self) {
+        static_cast<GtkTrayIcon*>(self)->FollowShown();
+    }, this);
+    m_fallbackSignals.Connect(icon, "activate", +[](GtkStatusIcon* clicked, gpointer self) {
+        static_cast<GtkTrayIcon*>(self)->PopUpMenu(clicked);
+    }, this);
+    m_fallbackSignals.Connect(icon, "popup-menu", +[](GtkStatusIcon* clicked, guint, guint, gpointer self) {
+        static_cast<GtkTrayIcon*>(self)->PopUpMenu(clicked);
+    }, this);
+    m_fallbackSignals.Connect(icon, "button-release-event",
+                              +[](GtkStatusIcon*, GdkEventButton* event, gpointer self) -> gboolean {
+        if (event->button != GDK_BUTTON_MIDDLE) {
+            return FALSE;
+        }
+        static_cast<GtkTrayIcon*>(self)->OnActivateAction();
+        return TRUE;
+    }, this);
     FollowShown();
+    return icon;
+}
+
+void GtkTrayIcon::OnFallbackIconDropped() {
+    m_fallbackSignals.DisconnectAll();
+    m_fallbackIcon = nullptr;
+    FollowShown();
+}
+
+void GtkTrayIcon::PopUpMenu(GtkStatusIcon* icon) {
+    if (m_retired) {
+        return;
+    }
+    // Under the icon and for the left button whichever button opened it: as the menu has
+    // always come up on XEmbed trays.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_menu_popup(GTK_MENU(m_menu.get()), nullptr, nullptr, gtk_status_icon_position_menu, icon, 1,
+                   gtk_get_current_event_time());
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void GtkTrayIcon::OnActivateAction() {

@@ -36,8 +36,13 @@ public:
     // tray menu: the pick, 0 when it was closed without one; nothing outside such a message.
     std::optional<int> TakePendingChoice();
 
-    // The indicator's fallback status icon came (or went, with null).
-    void OnFallbackIcon(GtkStatusIcon* icon);
+    // The XEmbed status icon the indicator falls back to, made here and visible from the
+    // start: the indicator's own is hidden and shown again (renamed, then turned active)
+    // while a tray embeds it, which GTK answers with a critical. The caller owns the
+    // reference.
+    GtkStatusIcon* NewFallbackIcon();
+    // The indicator dropped the fallback icon (a StatusNotifier host came, or it is going).
+    void OnFallbackIconDropped();
 
 private:
     GtkWidget* AddItem(const char* label, int command);
@@ -46,6 +51,8 @@ private:
     void ReportMenuResult(int command);
     // The XEmbed icon's middle click: what a double-click on the icon does.
     void OnActivateAction();
+    // Left or right click on the XEmbed icon: the menu, next to the icon.
+    void PopUpMenu(GtkStatusIcon* icon);
     void OnHostConnection(bool connected);
     void FollowShown();
 
@@ -54,7 +61,8 @@ private:
     TrayEvents& m_events;
     GObjectPtr<AppIndicator> m_indicator;
     GObjectPtr<GtkWidget> m_menu;
-    GtkStatusIcon* m_fallbackIcon = nullptr;  // the indicator's
+    GObjectPtr<GdkPixbuf> m_picture;
+    GtkStatusIcon* m_fallbackIcon = nullptr;  // held by the indicator between fallback and unfallback
     SignalConnections m_signals;
     SignalConnections m_fallbackSignals;
     std::optional<int> m_pendingChoice;
