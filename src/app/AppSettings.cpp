@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../platform/Platform.h"
+#include "../platform/Timeline.h"
 #include "AdapterAddress.h"
 #include "ClientLog.h"
 #include "SettingsFileParser.h"
@@ -43,6 +44,7 @@ void AppSettings::SetDefaults() {
         m_settings[setting.key] = setting.value;
     }
     LoadSettingsFiles();
+    platform::Milestone("settings read");
 }
 
 void AppSettings::LoadSettingsFiles() {

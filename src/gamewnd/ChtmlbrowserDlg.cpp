@@ -5,6 +5,7 @@
 #include "../app/COrvexClientApp.h"
 #include "../app/DialogResult.h"
 #include "../platform/Platform.h"
+#include "../platform/Timeline.h"
 #include "../skin/ResourceImageCache.h"
 #include "ChatDlg.h"
 #include "ClearUrlCache.h"
@@ -261,6 +262,7 @@ void ChtmlbrowserDlg::OnBeforeNavigate2(const std::string&, platform::Navigation
 void ChtmlbrowserDlg::OnDocumentComplete(const std::string&, platform::NavigationTarget target) {
     // The caption follows the top-level page's title, empty when it has none.
     if (target == platform::NavigationTarget::TopLevel && m_browser) {
+        platform::Milestone("game page loaded");
         ShowPageTitle(m_browser->GetTitle());
     }
 }

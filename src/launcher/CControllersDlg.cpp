@@ -7,6 +7,7 @@
 #include "../browser/CDocHostUIHandlerImpl.h"
 #include "../platform/Image.h"
 #include "../platform/Platform.h"
+#include "../platform/Timeline.h"
 #include "../report/FirstOpenReport.h"
 #include "../skin/ResourceImageCache.h"
 #include "COrvexClientDlg.h"
@@ -148,6 +149,7 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
         return;
     }
     LogDebug("sign-in page loaded: " + AddressForLog(url));
+    platform::Milestone("sign-in page loaded");
     if (AppSettings::Instance().GetValue("platform") == "6711") {
         m_browser.MoveWindow(platform::Rect::FromPointSize({317, 114}, {681, 500}));
     } else {
@@ -164,6 +166,7 @@ void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::Naviga
         return;
     }
     cancel = true;
+    platform::Milestone("game entry decided");
     m_browser.Stop();
     const bool externalClient = settings.GetValue("airclient") == "true";
     LogDebug("game entry " + AddressForLog(url) + ", handed to the " +

@@ -1,5 +1,7 @@
 #include "COrvexClientDlg.h"
 
+#include "../platform/Timeline.h"
+
 #include "../skin/ResourceImageCache.h"
 #include "CControllersDlg.h"
 
@@ -72,6 +74,7 @@ void COrvexClientDlg::DrawLayeredBackground() {
         PremultiplyInPlace(m_imgBackground);
     }
     GetWindow()->SetLayeredPicture(m_imgBackground);
+    platform::Milestone("launcher picture set");
 }
 
 platform::KeyDisposition COrvexClientDlg::PreTranslateKeyDown(platform::Key key) {

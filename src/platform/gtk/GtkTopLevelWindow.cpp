@@ -1,5 +1,7 @@
 #include "GtkTopLevelWindow.h"
 
+#include "../Timeline.h"
+
 #include "ControlLayer.h"
 
 #include <cmath>
@@ -261,6 +263,10 @@ void GtkTopLevelWindow::ConnectSignals() {
             window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored,
                                     window->GetWindowRect().GetSize());
         }
+        return FALSE;
+    }, this);
+    m_signals.Connect(m_window, "map-event", +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+        Milestone("window mapped: " + static_cast<GtkTopLevelWindow*>(self)->GetTitle());
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "screen-changed", +[](GtkWidget*, GdkScreen*, gpointer self) {

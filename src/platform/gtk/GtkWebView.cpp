@@ -1,5 +1,8 @@
 #include "GtkWebView.h"
 
+#include "../../app/ClientLog.h"
+#include "../Timeline.h"
+
 #include "ControlLayer.h"
 #include "WebSession.h"
 
@@ -305,7 +308,10 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
 }
 
 void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
-    if (event == WEBKIT_LOAD_COMMITTED) {
+    if (event == WEBKIT_LOAD_STARTED) {
+        Milestone("request sent: " + AddressForLog(GetLocation()));
+    } else if (event == WEBKIT_LOAD_COMMITTED) {
+        Milestone("answer coming: " + AddressForLog(GetLocation()));
         m_hasDocument = true;
     } else if (event == WEBKIT_LOAD_FINISHED) {
         m_hasDocument = true;

@@ -1,5 +1,7 @@
 #include "WebSession.h"
 
+#include "../Timeline.h"
+
 #include <cstdlib>
 
 namespace platform::gtk {
@@ -38,6 +40,7 @@ void WebSession::Create() {
     const std::string cookieFile = UnderDirectory(g_get_user_data_dir(), "cookies.sqlite");
     webkit_cookie_manager_set_persistent_storage(cookies, cookieFile.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+    Milestone("web context created");
 }
 
 WebKitWebContext* WebSession::Context() {
