@@ -57,10 +57,11 @@ fi
 src="$scratch/src"
 build="$scratch/build"
 logs="$scratch/logs"
-marker="$scratch/mutation-in-place"
-# A run stopped with a fault in place leaves objects that no mtime would rebuild.
+# Set while the build directory may hold objects of a mutated file: the copy below gives each
+# file back its original time, older than those objects, so nothing would rebuild them.
+marker="$scratch/mutated-build"
 if [[ -e "$marker" ]]; then
-    echo "an earlier run stopped with $(cat "$marker") in place: starting the build afresh"
+    echo "an earlier run stopped with $(cat "$marker") built: starting the build afresh"
     rm -rf "$build" "$marker"
 fi
 rm -rf "$src" "$logs"
@@ -109,6 +110,7 @@ baseline() {  # baseline KIND FILTER
 patch_in() { patch -d "$src" -p1 --batch --fuzz=0 --no-backup-if-mismatch --quiet "$@"; }
 
 declare -a survived=() broken=()
+declare -A kinds_mutated=()
 for file in "${files[@]}"; do
     name="$(basename "$file" .patch)"
     fault="$(header "$file" Fault)"
@@ -128,6 +130,7 @@ for file in "${files[@]}"; do
         continue
     fi
     echo "$name" >"$marker"
+    kinds_mutated[$kind]=1
     patch_in <"$file"
     # shellcheck disable=SC2046
     if ! build_targets "$log" $(targets_for "$kind"); then
@@ -140,15 +143,28 @@ for file in "${files[@]}"; do
         outcome=caught
     fi
     patch_in -R <"$file"
-    rm -f "$marker"
 
     detail=""
     if [[ "$outcome" == caught ]]; then
-        failing="$(sed -n 's/^ *\([0-9]*\) FAILED TESTS*$/\1/p' "$log")"
-        detail=" (${failing:-no result: crashed or timed out} failing)"
+        failing="$(grep -c '^\[  FAILED  \]' "$log" || true)"
+        if grep -q '^\[==========\] .* ran\.' "$log"; then
+            detail=" ($failing failing)"
+        else
+            detail=" (the tests crashed or timed out)"
+        fi
     fi
     printf '%-8s %s%s, %ds\n' "$outcome" "$name" "$detail" $((SECONDS - mutation_started))
 done
+
+# Leave a build of the unmutated sources behind: each file put back is newer than its mutated
+# object, so this recompiles just those.
+if [[ -e "$marker" ]]; then
+    for kind in "${!kinds_mutated[@]}"; do
+        # shellcheck disable=SC2046
+        build_targets "$logs/rebuild.log" $(targets_for "$kind") || die "rebuilding the unmutated copy failed"
+    done
+    rm -f "$marker"
+fi
 
 echo
 echo "${#files[@]} mutations in $((SECONDS - started)) s: ${#survived[@]} survived, ${#broken[@]} not checked"
