@@ -26,7 +26,7 @@ TEST_F(GameEntryHandOffTest, OtherAddressesGoAheadUntouched) {
 
 TEST_F(GameEntryHandOffTest, GameWindowPathStoresTheAddressAndEndsWithOk) {
     std::string gameWindowTitle;
-    RunLauncherThenGameWindow(
+    RunClient(
         [&](LauncherScene& scene) {
             scene.LoadStartPage();
             EXPECT_FALSE(scene.view.RequestNavigation(kEntry)) << "the entry's request never leaves";

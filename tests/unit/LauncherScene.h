@@ -30,10 +30,10 @@ protected:
         EXPECT_EQ(Ui().ModalRuns().size(), 1u) << "a game window ran after the launcher";
     }
 
-    // Runs the start-up when the launcher ends with OK: `during` acts while the launcher is on
-    // screen, `inGameWindow` while the game window that must follow is.
-    void RunLauncherThenGameWindow(const std::function<void(LauncherScene&)>& during,
-                                   const std::function<void(platform::headless::HeadlessWindow&)>& inGameWindow) {
+    // Runs the whole client when the launcher ends with OK: `during` acts while the launcher is
+    // on screen, `inGameWindow` while the game window that must follow is.
+    void RunClient(const std::function<void(LauncherScene&)>& during,
+                   const std::function<void(platform::headless::HeadlessWindow&)>& inGameWindow) {
         ScriptLauncher(during);
         Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& gameWindow) {
             inGameWindow(gameWindow);
