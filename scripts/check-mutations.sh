@@ -3,14 +3,26 @@
 # a time, builds the tests that cover it and runs them. A fault no test catches shows a test
 # that cannot fail for it: every such survivor is named and the exit status is 1.
 #
-#   scripts/check-mutations.sh [NAME...]    all of scripts/mutations/*.patch, or those named
+#   scripts/check-mutations.sh [NAME...]    all of scripts/mutations/*.txt, or those named
 #
-# A mutation file says what breaks ("Fault:"), which tests should see it ("Tests: unit", or
-# "Tests: e2e <gtest filter>" for a fault only the real backend shows), then holds the
-# change as made by `git diff` in the source tree. The developer's tree is never written:
-# its sources as they are on disk (tracked and untracked files that git does not ignore) are
-# copied into a scratch directory with one build directory that every mutation reuses, so
-# each build recompiles only the mutated file.
+# A mutation file says what breaks, which tests should see it ("unit", or "e2e <gtest
+# filter>" for a fault only the real backend shows) and where; then, after a "Replace:" line,
+# the text to change (it must occur exactly once in the file; it may span lines), and after
+# a "With:" line what it becomes, to the end of the file:
+#
+#   Fault: the appended setting loses its leading line break
+#   Tests: unit
+#   File: src/app/AppSettings.cpp
+#   Replace:
+#   "\r\n" + key + "=" + value
+#   With:
+#   key + "=" + value
+#
+# A text rather than a patch, so that edits around it do not make it stale.
+#
+# The developer's tree is never written: its sources as they are on disk (tracked and
+# untracked files that git does not ignore) are copied into a scratch directory with one
+# build directory that every mutation reuses, so each build recompiles only the mutated file.
 #
 # Environment: MUTATION_JOBS (parallel build jobs, default 2); MUTATION_SCRATCH (a directory
 # outside any git work tree to use and keep, so that the next run rebuilds only what changed;
@@ -27,22 +39,42 @@ die() { echo "check-mutations: $*" >&2; exit 2; }
 # Which mutations.
 declare -a files=()
 if (($# == 0)); then
-    files=("$mutations_dir"/*.patch)
+    files=("$mutations_dir"/*.txt)
 else
     for name in "$@"; do
-        [[ -f "$mutations_dir/$name.patch" ]] || die "no mutation named $name in $mutations_dir"
-        files+=("$mutations_dir/$name.patch")
+        [[ -f "$mutations_dir/$name.txt" ]] || die "no mutation named $name in $mutations_dir"
+        files+=("$mutations_dir/$name.txt")
     done
 fi
 [[ -f "${files[0]}" ]] || die "no mutation in $mutations_dir"
 
-header() {  # header FILE FIELD: the value of a "Field:" line before the patch
-    sed -n "/^diff --git /q; s/^$2: *//p" "$1" | head -n 1
+header() {  # header FILE FIELD: the value of a "Field:" line before the texts
+    sed -n "/^Replace:\$/q; s/^$2: *//p" "$1" | head -n 1
 }
 for file in "${files[@]}"; do
-    [[ -n "$(header "$file" Fault)" && -n "$(header "$file" Tests)" ]] ||
-        die "$(basename "$file") needs a Fault: and a Tests: line"
+    [[ -n "$(header "$file" Fault)" && -n "$(header "$file" Tests)" && -n "$(header "$file" File)" ]] ||
+        die "$(basename "$file") needs a Fault:, a Tests: and a File: line"
 done
+
+# mutate MUTATION SOURCE: puts the fault into SOURCE; status 3 when its text is not found
+# there exactly once.
+mutate() {
+    perl -e '
+        my ($mutation, $source) = @ARGV;
+        local $/;
+        open(my $in, "<", $mutation) or die "$mutation: $!\n";
+        my $text = <$in>;
+        my ($from, $to) = $text =~ /^Replace:\n(.*?)\nWith:\n(.*?)\n?\z/ms
+            or die "$mutation: no Replace: and With: texts\n";
+        open(my $src, "<", $source) or exit 3;
+        my $code = <$src>;
+        my $at = index($code, $from);
+        exit 3 if $at < 0 || index($code, $from, $at + 1) >= 0;
+        substr($code, $at, length $from) = $to;
+        open(my $out, ">", $source) or die "$source: $!\n";
+        print $out $code;
+    ' "$1" "$2"
+}
 
 # The scratch copy.
 if [[ -n "${MUTATION_SCRATCH:-}" ]]; then
@@ -107,13 +139,12 @@ baseline() {  # baseline KIND FILTER
     baseline_done[$key]=1
 }
 
-patch_in() { patch -d "$src" -p1 --batch --fuzz=0 --no-backup-if-mismatch --quiet "$@"; }
-
 declare -a survived=() broken=()
 declare -A kinds_mutated=()
 for file in "${files[@]}"; do
-    name="$(basename "$file" .patch)"
+    name="$(basename "$file" .txt)"
     fault="$(header "$file" Fault)"
+    target="$src/$(header "$file" File)"
     read -r kind filter <<<"$(header "$file" Tests)"
     case "$kind" in
         unit) filter="*" ;;
@@ -124,14 +155,14 @@ for file in "${files[@]}"; do
     log="$logs/$name.log"
     mutation_started=$SECONDS
 
-    if ! patch_in --dry-run <"$file" >"$log" 2>&1; then
-        broken+=("$name (no longer applies: the code it changes has moved)")
+    [[ -f "$target" ]] && cp "$target" "$scratch/original"
+    echo "$name" >"$marker"
+    if ! mutate "$file" "$target"; then
+        broken+=("$name (its text is not found exactly once in $(header "$file" File))")
         printf '%-8s %s\n' STALE "$name"
         continue
     fi
-    echo "$name" >"$marker"
     kinds_mutated[$kind]=1
-    patch_in <"$file"
     # shellcheck disable=SC2046
     if ! build_targets "$log" $(targets_for "$kind"); then
         outcome=BROKEN
@@ -142,7 +173,8 @@ for file in "${files[@]}"; do
     else
         outcome=caught
     fi
-    patch_in -R <"$file"
+    # A plain copy: the file put back is newer than the mutated object, so it rebuilds.
+    cp "$scratch/original" "$target"
 
     detail=""
     if [[ "$outcome" == caught ]]; then
