@@ -18,7 +18,7 @@ protected:
 };
 
 TEST_F(ControlPanelTest, InitialisationOrder) {
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         // Buttons: sized to their picture, parked at the origin until the first move lays them out.
         for (auto [id, normal] : {std::pair{1, 135}, {4, 155}, {2, 153}, {3, 154}, {5, 156}}) {
             const auto* button = scene.panelWindow.ButtonWithId(id);
@@ -36,7 +36,7 @@ TEST_F(ControlPanelTest, InitialisationOrder) {
 }
 
 TEST_F(ControlPanelTest, ButtonsFollowThePanelWidth) {
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.launcher.DragTo({100, 100});
         const int width = scene.panelWindow.GetWindowRect().Width();
         EXPECT_EQ(width, 1016);
@@ -52,7 +52,7 @@ TEST_F(ControlPanelTest, ButtonsFollowThePanelWidth) {
 
 TEST_F(ControlPanelTest, BusyBrowserIsNotNavigatedAtStart) {
     Ui().newWebViewReadyState = platform::READYSTATE_LOADING;
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         EXPECT_TRUE(scene.view.NavigateCalls().empty());
         scene.launcher.Events().OnCloseRequested();
     });
@@ -69,7 +69,7 @@ class DocumentCompleteTest : public ControlPanelTest, public ::testing::WithPara
 
 TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThenShowsThePage) {
     WriteSettingsFile("platform=" + GetParam().platformKey + "\npage=http://portal/login?g=v\n");
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.view.FinishLoad();  // about:blank
         ASSERT_NE(CControllersDlg::HostUIHandler(), nullptr);
         EXPECT_EQ(scene.view.PolicyApplications(), 1);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Platforms, DocumentCompleteTest,
 
 TEST_F(ControlPanelTest, FirstCompletionWithoutDocumentStillLoadsTheStartPage) {
     WriteSettingsFile("page=http://portal/login?g=v\n");
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.view.SetHasDocument(false);
         scene.panel.OnDocumentComplete("about:blank", platform::NavigationTarget::TopLevel);
         EXPECT_EQ(CControllersDlg::HostUIHandler(), nullptr);
@@ -116,7 +116,7 @@ TEST_F(ControlPanelTest, FirstCompletionWithoutDocumentStillLoadsTheStartPage) {
 }
 
 TEST_F(ControlPanelTest, CloseButtonAsksAndQuitsOnlyOnYes) {
-    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
         scene.panelWindow.ButtonWithId(1)->Click();
         EXPECT_FALSE(backend.Ui().IsQuitRequested());
@@ -129,12 +129,11 @@ TEST_F(ControlPanelTest, CloseButtonAsksAndQuitsOnlyOnYes) {
         scene.panelWindow.ButtonWithId(1)->Click();
         EXPECT_TRUE(backend.Ui().IsQuitRequested());
     });
-    EXPECT_FALSE(gameWindow);
 }
 
 TEST_F(ControlPanelTest, LinkButtonsOpenTheirSettingsInTheDefaultBrowser) {
     WriteSettingsFile("home=http://h/\nbbs=http://b/\ncharge=http://c/\nservice=http://s/\n");
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         for (int id : {4, 2, 3, 5}) {
             scene.panelWindow.ButtonWithId(id)->Click();
         }
@@ -145,7 +144,7 @@ TEST_F(ControlPanelTest, LinkButtonsOpenTheirSettingsInTheDefaultBrowser) {
 }
 
 TEST_F(ControlPanelTest, EnterAndEscapeGoToThePage) {
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         EXPECT_EQ(scene.panel.PreTranslateKeyDown(platform::Key::Enter), platform::KeyDisposition::DispatchToTarget);
         EXPECT_EQ(scene.panel.PreTranslateKeyDown(platform::Key::Escape), platform::KeyDisposition::DispatchToTarget);
         scene.panel.OnOK();

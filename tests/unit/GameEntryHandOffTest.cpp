@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "LauncherScene.h"
+#include "app/DialogResult.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ protected:
 };
 
 TEST_F(GameEntryHandOffTest, OtherAddressesGoAheadUntouched) {
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         bool cancel = false;
         scene.panel.OnBeforeNavigate2("http://portal/news.html", platform::NavigationTarget::TopLevel, cancel);
@@ -27,7 +28,7 @@ TEST_F(GameEntryHandOffTest, OtherAddressesGoAheadUntouched) {
 
 TEST_F(GameEntryHandOffTest, GameWindowPathStoresTheAddressAndEndsWithOk) {
     std::string gameWindowTitle;
-    const bool gameWindow = RunClient(
+    RunClient(
         [&](LauncherScene& scene) {
             scene.LoadStartPage();
             EXPECT_FALSE(scene.view.RequestNavigation(kEntry)) << "the entry's request never leaves";
@@ -36,7 +37,7 @@ TEST_F(GameEntryHandOffTest, GameWindowPathStoresTheAddressAndEndsWithOk) {
             EXPECT_TRUE(backend.spawns.empty());
         },
         [&](HeadlessWindow& window) { gameWindowTitle = window.GetTitle(); });
-    EXPECT_TRUE(gameWindow);
+    EXPECT_EQ(Ui().ModalResults().at(0), IDOK);
     EXPECT_EQ(gameWindowTitle, "Varnholt");
     EXPECT_EQ(app.LauncherInstance(), nullptr);
 }
@@ -63,7 +64,7 @@ TEST_F(GameEntryHandOffTest, FrameAndNewWindowEntriesAreHandedOffToo) {
 }
 
 TEST_F(GameEntryHandOffTest, OnlyWebNewWindowsOpenInTheDefaultBrowser) {
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         for (const char* address : {"ssh://host/", "smb://server/share", "foo://bar", "javascript:alert(1)",
                                     "data:text/html,<b>x</b>", "file:///etc/passwd", "mailto:a@b.example", "http",
@@ -87,7 +88,7 @@ TEST_P(NonWebAddressTest, IsNeverAGameEntry) {
         "data:text/html,<h1>play.htm</h1>", "about:blank#play.htm", "foo://bar/play.htm", "mailto:a@play.htm",
         "blob:http://portal/0b5e-play.htm", "javascript:'play.htm'", "httpx://portal/play.htm", "-play.htm --help"};
     WriteSettingsFile(std::string("airclient=") + GetParam() + "\n");
-    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         for (const std::string& address : addresses) {
             for (auto target : {platform::NavigationTarget::TopLevel, platform::NavigationTarget::Frame}) {
@@ -101,7 +102,6 @@ TEST_P(NonWebAddressTest, IsNeverAGameEntry) {
         EXPECT_FALSE(backend.Ui().IsQuitRequested());
         scene.launcher.Events().OnCloseRequested();
     });
-    EXPECT_FALSE(gameWindow);
     EXPECT_TRUE(backend.spawns.empty());
     EXPECT_TRUE(backend.openedAddresses.empty());
     EXPECT_EQ(app.m_strGameUrl, "");
@@ -119,12 +119,11 @@ class AirClientHandOffTest : public GameEntryHandOffTest, public ::testing::With
 
 TEST_P(AirClientHandOffTest, ClientGetsTheAddressAsOneArgumentAndTheLauncherQuits) {
     WriteSettingsFile("airclient=true\n");
-    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         EXPECT_FALSE(scene.view.RequestNavigation(GetParam().address));
         EXPECT_EQ(scene.view.StopCount(), 1);
     });
-    EXPECT_FALSE(gameWindow);
     ASSERT_EQ(backend.spawns.size(), 1u);
     EXPECT_EQ(backend.spawns[0].path, ClientPath());
     EXPECT_EQ(backend.spawns[0].argv, (std::vector<std::string>{ClientPath(), "p", GetParam().address}));
@@ -144,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GameEntryHandOffTest, FailedClientStartLeavesTheLauncherOnItsPage) {
     WriteSettingsFile("airclient=true\n");
     backend.spawnSucceeds = false;
-    RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         const std::string shown = scene.view.GetLocation();
         EXPECT_FALSE(scene.view.RequestNavigation(kEntry));
@@ -168,11 +167,10 @@ TEST_F(GameEntryHandOffTest, AnInstalledCopyFindsTheClientUnderLibexec) {
     backend.unstartablePaths.insert(beside);
     std::filesystem::create_directories(prefix / "bin");
     std::ofstream(prefix / "bin" / "pm_config.ini") << "airclient=true\n";
-    const bool gameWindow = RunClient([&](LauncherScene& scene) {
+    RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         EXPECT_FALSE(scene.view.RequestNavigation(kEntry));
     });
-    EXPECT_FALSE(gameWindow);
     ASSERT_EQ(backend.spawns.size(), 2u);
     EXPECT_EQ(backend.spawns[0].path, beside);
     EXPECT_EQ(backend.spawns[1].argv, (std::vector<std::string>{installed, "p", kEntry}));

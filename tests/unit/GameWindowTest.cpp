@@ -142,8 +142,8 @@ struct TrayCase {
     const char* name;
     int id;
     int message;
-    int menuChoice;          // -1: no menu expected
-    platform::MessageBoxResult closeAnswer;
+    int menuChoice;  // -1: no menu expected
+    std::optional<platform::MessageBoxResult> closeAnswer;  // none: no close question expected
     int expectedResult;
     bool shownInFront;
     bool ended;
@@ -160,8 +160,11 @@ TEST_P(TrayNotifyTest, CallbackTable) {
         if (c.menuChoice >= 0) {
             Ui().ChooseFromNextMenu(c.menuChoice);
         }
-        Ui().AnswerNextMessageBox(c.closeAnswer);
+        if (c.closeAnswer) {
+            Ui().AnswerNextMessageBox(*c.closeAnswer);
+        }
         EXPECT_EQ(dialogOwner->OnTrayNotify(c.id, c.message), c.expectedResult);
+        EXPECT_EQ(Ui().MessageBoxes().size(), c.closeAnswer ? 1u : 0u);
         EXPECT_EQ(window.IsVisible() && window.IsMaximized(), c.shownInFront);
         EXPECT_EQ(window.ForegroundCount() > foregroundBefore, c.shownInFront);
         EXPECT_EQ(Ui().Menus().size(), c.menuChoice >= 0 ? 1u : 0u);
@@ -183,13 +186,13 @@ using platform::MessageBoxResult;
 INSTANTIATE_TEST_SUITE_P(
     Messages, TrayNotifyTest,
     ::testing::Values(
-        TrayCase{"other_icon_id", 8, platform::WM_LBUTTONDBLCLK, -1, MessageBoxResult::No, 1, false, false},
-        TrayCase{"double_click_shows", 7, platform::WM_LBUTTONDBLCLK, -1, MessageBoxResult::No, 0, true, false},
-        TrayCase{"menu_show", 7, platform::WM_RBUTTONUP, 15, MessageBoxResult::No, 0, true, false},
+        TrayCase{"other_icon_id", 8, platform::WM_LBUTTONDBLCLK, -1, std::nullopt, 1, false, false},
+        TrayCase{"double_click_shows", 7, platform::WM_LBUTTONDBLCLK, -1, std::nullopt, 0, true, false},
+        TrayCase{"menu_show", 7, platform::WM_RBUTTONUP, 15, std::nullopt, 0, true, false},
         TrayCase{"menu_exit_answered_no", 7, platform::WM_RBUTTONUP, 17, MessageBoxResult::No, 0, true, false},
         TrayCase{"menu_exit_answered_yes", 7, platform::WM_RBUTTONUP, 17, MessageBoxResult::Yes, 0, true, true},
-        TrayCase{"menu_dismissed", 7, platform::WM_RBUTTONUP, 0, MessageBoxResult::No, 0, true, false},
-        TrayCase{"other_message", 7, 0x0200, -1, MessageBoxResult::No, 0, false, false}),
+        TrayCase{"menu_dismissed", 7, platform::WM_RBUTTONUP, 0, std::nullopt, 0, true, false},
+        TrayCase{"other_message", 7, 0x0200, -1, std::nullopt, 0, false, false}),
     CaseName());
 
 TEST_F(GameWindowTest, MinimiseHidesUntilTheTrayBringsItBackMaximised) {

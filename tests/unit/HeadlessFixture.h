@@ -43,6 +43,10 @@ protected:
     }
 
     void TearDown() override {
+        // A script nothing used means the checks inside it never ran.
+        for (const std::string& unused : Ui().UnusedScripts()) {
+            ADD_FAILURE() << "left unused: " << unused;
+        }
         platform::SetCurrent(nullptr);
         ResetProcessState();
         std::error_code ignored;

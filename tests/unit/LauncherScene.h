@@ -22,11 +22,30 @@ struct LauncherScene {
 
 class LauncherFixture : public HeadlessFixture {
 protected:
-    // Runs the whole start-up; `during` acts while the launcher is on screen, `inGameWindow`
-    // while the game window is (when it opens).
-    bool RunClient(const std::function<void(LauncherScene&)>& during,
-                   const std::function<void(platform::headless::HeadlessWindow&)>& inGameWindow = {}) {
-        bool gameWindowOpened = false;
+    // Runs the start-up when the launcher ends other than with OK: `during` acts while the
+    // launcher is on screen and ends it; no game window may follow.
+    void RunLauncherOnly(const std::function<void(LauncherScene&)>& during) {
+        ScriptLauncher(during);
+        app.InitInstance();
+        EXPECT_EQ(Ui().ModalRuns().size(), 1u) << "a game window ran after the launcher";
+    }
+
+    // Runs the whole client when the launcher ends with OK: `during` acts while the launcher is
+    // on screen, `inGameWindow` while the game window that must follow is.
+    void RunClient(const std::function<void(LauncherScene&)>& during,
+                   const std::function<void(platform::headless::HeadlessWindow&)>& inGameWindow) {
+        ScriptLauncher(during);
+        Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& gameWindow) {
+            inGameWindow(gameWindow);
+            gameWindow.EndModal(2);
+        });
+        app.InitInstance();
+    }
+
+    COrvexClientApp app;
+
+private:
+    void ScriptLauncher(const std::function<void(LauncherScene&)>& during) {
         Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& launcher) {
             ASSERT_NE(launcher.Overlay(), nullptr);
             ASSERT_NE(launcher.Overlay()->WebViewAt(0), nullptr);
@@ -34,16 +53,5 @@ protected:
                                 *app.LauncherInstance()->ControlPanel()};
             during(scene);
         });
-        Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& gameWindow) {
-            gameWindowOpened = true;
-            if (inGameWindow) {
-                inGameWindow(gameWindow);
-            }
-            gameWindow.EndModal(2);
-        });
-        app.InitInstance();
-        return gameWindowOpened;
     }
-
-    COrvexClientApp app;
 };

@@ -20,7 +20,6 @@ class StartupSequenceTest : public HeadlessFixture, public ::testing::WithParamI
 
 TEST_P(StartupSequenceTest, LauncherResultDecidesTheGameWindow) {
     COrvexClientApp app;
-    int launcherResult = 0;
     Ui().ScriptModalRun([&](HeadlessWindow& launcher) {
         EXPECT_EQ(launcher.GetTitle(), "Varnholt");
         switch (GetParam().ending) {
@@ -38,17 +37,19 @@ TEST_P(StartupSequenceTest, LauncherResultDecidesTheGameWindow) {
         }
     });
     bool gameWindowRan = false;
-    Ui().ScriptModalRun([&](HeadlessWindow& gameWindow) {
-        gameWindowRan = true;
-        EXPECT_TRUE(gameWindow.IsMaximized());
-        EXPECT_EQ(app.LauncherInstance(), nullptr) << "the launcher instance is cleared after OK";
-        gameWindow.Events().OnCloseRequested();
-    });
+    if (GetParam().gameWindowRuns) {
+        Ui().ScriptModalRun([&](HeadlessWindow& gameWindow) {
+            gameWindowRan = true;
+            EXPECT_TRUE(gameWindow.IsMaximized());
+            EXPECT_EQ(app.LauncherInstance(), nullptr) << "the launcher instance is cleared after OK";
+            gameWindow.Events().OnCloseRequested();
+        });
+    }
 
     EXPECT_FALSE(app.InitInstance());
-    (void)launcherResult;
     EXPECT_EQ(gameWindowRan, GetParam().gameWindowRuns);
-    EXPECT_EQ(Ui().ModalRuns().size(), GetParam().gameWindowRuns ? 2u : 1u);
+    ASSERT_EQ(Ui().ModalRuns().size(), GetParam().gameWindowRuns ? 2u : 1u);
+    EXPECT_EQ(Ui().ModalResults()[0], GetParam().expectedLauncherResult);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,7 +19,7 @@ MessageBoxResult HeadlessUserInterface::ShowMessageBox(Window* owner, const std:
     m_messageBoxes.push_back({owner, text, caption, buttons, icon});
     MessageBoxResult answer = buttons == MessageBoxButtons::Ok ? MessageBoxResult::Ok : MessageBoxResult::No;
     if (!m_answers.empty()) {
-        answer = m_answers.front();
+        answer = m_answers.front().item;
         m_answers.pop_front();
     }
     if (m_messageBoxObserver) {
@@ -29,6 +29,22 @@ MessageBoxResult HeadlessUserInterface::ShowMessageBox(Window* owner, const std:
 }
 
 namespace {
+
+std::string Place(const std::source_location& where) {
+    const std::string file = where.file_name();
+    const std::size_t slash = file.rfind('/');
+    return (slash == std::string::npos ? file : file.substr(slash + 1)) + ":" + std::to_string(where.line());
+}
+
+const char* AnswerName(MessageBoxResult answer) {
+    switch (answer) {
+        case MessageBoxResult::Ok: return "OK";
+        case MessageBoxResult::Yes: return "Yes";
+        case MessageBoxResult::No: return "No";
+    }
+    return "?";
+}
+
 class HeadlessTrayIcon final : public TrayIcon {
 public:
     HeadlessTrayIcon(HeadlessUserInterface& ui, int id) : m_ui(ui), m_id(id) {}
@@ -71,7 +87,7 @@ int HeadlessUserInterface::TrackPopupMenu(Window*, const std::vector<MenuItem>& 
     if (m_menuChoices.empty()) {
         return 0;
     }
-    const int choice = m_menuChoices.front();
+    const int choice = m_menuChoices.front().item;
     m_menuChoices.pop_front();
     return choice;
 }
@@ -83,26 +99,41 @@ void HeadlessUserInterface::RequestQuit() {
 
 int HeadlessUserInterface::RunModalLoop(HeadlessWindow& window, std::optional<int>& endResult) {
     m_modalRuns.push_back(window.Description().title);
+    const std::size_t run = m_modalResults.size();
+    m_modalResults.push_back(kUnendedRun);
     if (m_quitRequested) {
-        return -1;
+        return m_modalResults[run] = -1;
     }
     m_modalStack.push_back(&endResult);
     if (!m_modalScripts.empty()) {
-        ModalScript script = std::move(m_modalScripts.front());
+        ModalScript script = std::move(m_modalScripts.front().item);
         m_modalScripts.pop_front();
         script(window);
     }
     m_modalStack.pop_back();
-    if (m_quitRequested) {
-        return -1;
-    }
-    return endResult.value_or(kUnendedRun);
+    return m_modalResults[run] = m_quitRequested ? -1 : endResult.value_or(kUnendedRun);
 }
 
 void HeadlessUserInterface::EndInnermostModal(int result) {
     if (!m_modalStack.empty() && !m_modalStack.back()->has_value()) {
         *m_modalStack.back() = result;
     }
+}
+
+std::vector<std::string> HeadlessUserInterface::UnusedScripts() const {
+    std::vector<std::string> unused;
+    for (const auto& run : m_modalScripts) {
+        unused.push_back("modal run scripted at " + Place(run.scriptedAt) + " never ran");
+    }
+    for (const auto& answer : m_answers) {
+        unused.push_back(std::string("message box answer ") + AnswerName(answer.item) + " scripted at " +
+                         Place(answer.scriptedAt) + ": no message box asked for it");
+    }
+    for (const auto& choice : m_menuChoices) {
+        unused.push_back("menu choice " + std::to_string(choice.item) + " scripted at " + Place(choice.scriptedAt) +
+                         ": no menu popped up");
+    }
+    return unused;
 }
 
 void HeadlessUserInterface::Unregister(HeadlessWindow* window) { std::erase(m_windows, window); }

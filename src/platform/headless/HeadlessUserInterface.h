@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,13 @@
 namespace platform::headless {
 
 class HeadlessWindow;
+
+// Something a test scripted, and where: an item the run never used is named by its place.
+template <typename Item>
+struct ScriptedItem {
+    Item item;
+    std::source_location scriptedAt;
+};
 
 struct RecordedMessageBox {
     const Window* owner = nullptr;
@@ -38,14 +46,23 @@ public:
 
     // What happens while the next modal run is on screen, in order of the runs. A run whose
     // script ends nothing returns kUnendedRun.
-    void ScriptModalRun(ModalScript script) { m_modalScripts.push_back(std::move(script)); }
-    void AnswerNextMessageBox(MessageBoxResult answer) { m_answers.push_back(answer); }
+    void ScriptModalRun(ModalScript script, std::source_location where = std::source_location::current()) {
+        m_modalScripts.push_back({std::move(script), where});
+    }
+    void AnswerNextMessageBox(MessageBoxResult answer, std::source_location where = std::source_location::current()) {
+        m_answers.push_back({answer, where});
+    }
     // Runs whenever a message box is shown (after its answer is chosen).
     void OnMessageBox(std::function<void(const RecordedMessageBox&)> observer) { m_messageBoxObserver = std::move(observer); }
 
     static constexpr int kUnendedRun = -1000;
     // The command the user picks from the next pop-up menu (0: dismissed).
-    void ChooseFromNextMenu(int command) { m_menuChoices.push_back(command); }
+    void ChooseFromNextMenu(int command, std::source_location where = std::source_location::current()) {
+        m_menuChoices.push_back({command, where});
+    }
+    // Every scripted run, answer and menu choice that nothing used, one line each: a test
+    // whose script was never reached has not checked what it scripted.
+    std::vector<std::string> UnusedScripts() const;
     const std::vector<std::vector<MenuItem>>& Menus() const { return m_menus; }
     // The tray icons on screen now: id and tooltip; Tray(id) reaches their handler.
     struct TrayEntry {
@@ -66,7 +83,9 @@ public:
     int newWebViewReadyState = 4;
 
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return m_messageBoxes; }
+    // The title of every modal run, and what each returned, in the order the runs started.
     const std::vector<std::string>& ModalRuns() const { return m_modalRuns; }
+    const std::vector<int>& ModalResults() const { return m_modalResults; }
     const std::vector<HeadlessWindow*>& Windows() const { return m_windows; }
     HeadlessWindow* LastWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
 
@@ -77,16 +96,17 @@ public:
     void Unregister(HeadlessWindow* window);
 
 private:
-    std::deque<ModalScript> m_modalScripts;
-    std::deque<MessageBoxResult> m_answers;
+    std::deque<ScriptedItem<ModalScript>> m_modalScripts;
+    std::deque<ScriptedItem<MessageBoxResult>> m_answers;
     std::function<void(const RecordedMessageBox&)> m_messageBoxObserver;
     std::vector<RecordedMessageBox> m_messageBoxes;
     std::vector<std::string> m_modalRuns;
+    std::vector<int> m_modalResults;
     std::vector<HeadlessWindow*> m_windows;
     std::vector<std::optional<int>*> m_modalStack;
     bool m_quitRequested = false;
     int m_instanceHandOvers = 0;
-    std::deque<int> m_menuChoices;
+    std::deque<ScriptedItem<int>> m_menuChoices;
     std::vector<std::vector<MenuItem>> m_menus;
     std::vector<TrayEntry> m_trayIcons;
     int m_trayAdds = 0;
