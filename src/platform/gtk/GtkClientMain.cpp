@@ -1,6 +1,9 @@
 #include "GtkClientMain.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -41,6 +44,13 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
                      programName.get());
         return 1;
     }
+#ifdef GDK_WINDOWING_WAYLAND
+    // A Wayland compositor knows the windows by their app_id, which comes from the program
+    // name; on X11 the class says it and the instance keeps the executable's name.
+    if (GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) {
+        g_set_prgname(VARNHOLT_APP_ID);
+    }
+#endif
     GtkSingleInstance instance;
     if (instance.Register() == GtkSingleInstance::Role::Secondary) {
         instance.ActivatePrimary();
