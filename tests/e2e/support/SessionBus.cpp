@@ -3,14 +3,17 @@
 #include <stdexcept>
 
 #include "FrameActions.h"
+#include "SessionProcesses.h"
 
 namespace e2e {
 
-SessionBus::SessionBus() {
+SessionBus::SessionBus() : m_sessionId(NewSessionId("bus")) {
     const std::filesystem::path socket = m_directory.Path() / "bus";
     m_address = "unix:path=" + socket.string();
     ChildProcess::Options options;
     options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address};
+    // Services it activates inherit the mark from the daemon.
+    options.environment.Set(kSessionVariable, m_sessionId);
     options.outputFile = m_directory.Path() / "dbus-daemon.log";
     m_daemon = std::make_unique<ChildProcess>(options);
     if (!WaitUntil([&] { return std::filesystem::exists(socket) || !m_daemon->Running(); }, std::chrono::seconds(30)) ||
@@ -19,6 +22,9 @@ SessionBus::SessionBus() {
     }
 }
 
-SessionBus::~SessionBus() { m_daemon.reset(); }
+SessionBus::~SessionBus() {
+    m_daemon.reset();
+    ExpectNoLeftoverProcesses(m_sessionId, "the session bus " + m_address);
+}
 
 }  // namespace e2e
