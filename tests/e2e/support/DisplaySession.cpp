@@ -228,7 +228,8 @@ bool DisplaySession::IsDecorated(WindowId window) const {
 }
 
 bool DisplaySession::Activate(WindowId window) const {
-    return Tool({"xdotool", "windowactivate", "--sync", std::to_string(window)}).Ok();
+    // --sync waits for the window manager, which a loaded machine keeps waiting.
+    return Tool({"xdotool", "windowactivate", "--sync", std::to_string(window)}, std::chrono::seconds(30)).Ok();
 }
 
 bool DisplaySession::MoveMouse(int x, int y) const {

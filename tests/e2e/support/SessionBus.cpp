@@ -12,8 +12,12 @@ SessionBus::SessionBus() : m_sessionId(NewSessionId("bus")) {
     m_address = "unix:path=" + socket.string();
     ChildProcess::Options options;
     options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address};
-    // Services it activates inherit the mark from the daemon.
-    options.environment.Set(kSessionVariable, m_sessionId);
+    // Services it activates inherit the mark from the daemon, and a home of the bus's own:
+    // the accessibility bus puts its socket there, never in the developer's home, where
+    // the buses of tests running side by side would meet.
+    options.environment.Set(kSessionVariable, m_sessionId)
+        .Set("HOME", m_directory.MakeDirectory("home").string())
+        .Set("XDG_RUNTIME_DIR", m_directory.MakeDirectory("runtime").string());
     options.outputFile = m_directory.Path() / "dbus-daemon.log";
     m_daemon = std::make_unique<ChildProcess>(options);
     if (!WaitUntil([&] { return std::filesystem::exists(socket) || !m_daemon->Running(); }, std::chrono::seconds(30)) ||
