@@ -317,8 +317,7 @@ TEST_F(Harness, ClientInstallEndsTheClientsProcessGroup) {
         e2e::ClientInstall install({.executable = "/bin/sh"});
         install.Start(display, {"-c", "sleep 300 & sleep 300 & wait"});
         group = install.Pid();
-        std::this_thread::sleep_for(200ms);
-        ASSERT_EQ(::kill(-group, 0), 0);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Descendants(group).size() == 2; }, 30s, 20ms));
         EXPECT_FALSE(install.WaitForExit(100ms).has_value());
     }
     for (int i = 0; i < 50 && ::kill(-group, 0) == 0; ++i) std::this_thread::sleep_for(20ms);

@@ -91,8 +91,8 @@ TEST(ChildProcess, TerminateTakesTheWholeProcessGroup) {
     options.argv = {"sh", "-c", "trap '' TERM; sleep 300 & sleep 300 & wait"};
     ChildProcess shell(options);
     const pid_t group = shell.Pid();
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(::kill(-group, 0), 0);
+    // The shell has set its trap once both grandchildren run.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Descendants(group).size() == 2; }, 30s, 20ms));
     shell.Terminate(300ms);
     const auto status = shell.Poll();
     ASSERT_TRUE(status.has_value());
