@@ -10,6 +10,7 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core fonts-urw-base35
   bubblewrap xdg-dbus-proxy
   dbus-daemon
+  iproute2 util-linux
   desktop-file-utils appstream groff-base dpkg-dev lintian
 )
 

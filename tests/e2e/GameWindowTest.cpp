@@ -114,9 +114,10 @@ protected:
 
     // Answers the message box with this title by keyboard; true once it has gone.
     bool Answer(const std::string& title, const std::string& keys) {
-        const auto box = display.WaitForWindow("^" + title + "$", 15s);
+        // Under a second beside two CPU hogs; the limits are for a loaded parallel suite.
+        const auto box = display.WaitForWindow("^" + title + "$", 60s);
         if (!box) return false;
-        return display.Activate(*box) && display.Key(keys) && display.WaitForWindowGone(*box, 10s);
+        return display.Activate(*box) && display.Key(keys) && display.WaitForWindowGone(*box, 30s);
     }
 
     // The game page's load reports (GET /log?page_version=…), oldest first.

@@ -1,6 +1,16 @@
 // The harness on a real X display, with e2e-probe-window standing in for the client.
+#include <arpa/inet.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <sstream>
@@ -10,7 +20,9 @@
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "ScreenImage.h"
+#include "SessionProcesses.h"
 #include "TempDirectory.h"
 
 using namespace std::chrono_literals;
@@ -204,6 +216,70 @@ TEST(HarnessDisplays, EachSessionHasItsOwnDisplayAndCleansUp) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X" + first.substr(1)));
 }
 
+// Whatever a session started must end with it, even a process that left its process group
+// and parent behind.
+TEST(HarnessDisplays, ASessionThatLeavesAProcessRunningFailsTheTest) {
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        DisplaySession display({.leftoverGrace = 2s});
+        ChildProcess::Options detached;
+        detached.argv = {"sh", "-c", "setsid sleep 300 & echo started"};
+        detached.environment = display.ClientEnvironment();
+        ChildProcess launcher(detached);
+        // Detached once it runs as sleep: setsid has made its own session by then.
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                const auto marked = e2e::ProcessesOfSession(display.SessionId());
+                return std::any_of(marked.begin(), marked.end(), [](const auto& p) { return p.name == "sleep"; });
+            },
+            30s, 20ms));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("left processes running"), std::string::npos) << message;
+    EXPECT_NE(message.find("sleep 300"), std::string::npos) << message;
+}
+
+// No test may reach past this machine. Run as the tests are (through run-isolated.sh, as
+// root), the program has loopback alone: an outside address is unreachable at once, and a
+// name lookup has no resolver to ask.
+TEST(HarnessNetwork, OnlyLoopbackIsReachable) {
+    if (std::getenv("VARNHOLT_E2E_NETWORK") == nullptr) {
+        GTEST_SKIP() << "not in a network namespace of its own (run-isolated.sh needs root and unshare -n): "
+                        "this run could reach the network";
+    }
+    const int outward = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(outward, 0);
+    sockaddr_in documentation{};
+    documentation.sin_family = AF_INET;
+    documentation.sin_port = htons(80);
+    ASSERT_EQ(::inet_pton(AF_INET, "192.0.2.1", &documentation.sin_addr), 1);
+    errno = 0;
+    EXPECT_EQ(::connect(outward, reinterpret_cast<const sockaddr*>(&documentation), sizeof(documentation)), -1);
+    EXPECT_EQ(errno, ENETUNREACH);
+    ::close(outward);
+
+    addrinfo* found = nullptr;
+    EXPECT_NE(::getaddrinfo("varnholt.example", "80", nullptr, &found), 0);
+    if (found != nullptr) ::freeaddrinfo(found);
+
+    // Loopback itself is up, or no test could reach its portal.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(local);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&local), sizeof(local)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&local), &length), 0);
+    const int caller = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::connect(caller, reinterpret_cast<const sockaddr*>(&local), sizeof(local)), 0) << std::strerror(errno);
+    ::close(caller);
+    ::close(listener);
+}
+
 TEST_F(Harness, ClientInstallRunsInAPreparedEnvironment) {
     e2e::ClientInstall printer({.executable = "/usr/bin/env"});
     printer.Start(display);
@@ -241,8 +317,7 @@ TEST_F(Harness, ClientInstallEndsTheClientsProcessGroup) {
         e2e::ClientInstall install({.executable = "/bin/sh"});
         install.Start(display, {"-c", "sleep 300 & sleep 300 & wait"});
         group = install.Pid();
-        std::this_thread::sleep_for(200ms);
-        ASSERT_EQ(::kill(-group, 0), 0);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Descendants(group).size() == 2; }, 30s, 20ms));
         EXPECT_FALSE(install.WaitForExit(100ms).has_value());
     }
     for (int i = 0; i < 50 && ::kill(-group, 0) == 0; ++i) std::this_thread::sleep_for(20ms);

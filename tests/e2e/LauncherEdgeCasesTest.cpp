@@ -304,10 +304,10 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
     StartInstalled();
 
     // The page asked for the entry, and lived on to say that it was still there.
-    const auto navigating = WaitForEntryReport("navigating", 30s);
+    const auto navigating = WaitForEntryReport("navigating", 60s);
     ASSERT_TRUE(navigating.has_value()) << install->Output();
     EXPECT_EQ(*navigating, portal.Url(entry));
-    const auto stayed = WaitForEntryReport("stayed", 30s);
+    const auto stayed = WaitForEntryReport("stayed", 60s);
     ASSERT_TRUE(stayed.has_value()) << install->Output();
     EXPECT_EQ(*stayed, portal.EntryUrl(entry));
 
@@ -326,7 +326,7 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
 
     // And it still closes as usual.
     ASSERT_TRUE(display.CloseWithWindowManager(launcher));
-    const auto status = install->WaitForExit(30s);
+    const auto status = install->WaitForExit(60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe();
 }

@@ -75,9 +75,11 @@ TEST(PageHost, RightClickOnTheSignInPageShowsNoMenu) {
     ASSERT_TRUE(geometry.has_value());
     const auto click = layout::OnScreen({geometry->x, geometry->y}, {200, 150});
 
-    std::this_thread::sleep_for(1s);  // the page has painted once its report went out
+    // The page paints a while after its report went out.
     const auto before = e2e::ArtifactPath("page-host-before-right-click.png");
-    ASSERT_TRUE(display.Screenshot(before));
+    const auto isBackground = [](const e2e::Rgb& pixel) { return pixel.Near({0x1c, 0x18, 0x15}, 6); };
+    const auto painted = display.WaitForPixel(click.x, click.y, isBackground, before, 30s);
+    ASSERT_TRUE(painted && isBackground(painted->Pixel(click.x, click.y))) << "the page never painted; see " << before;
     ASSERT_TRUE(display.ClickAt(click.x, click.y, 3));
     std::this_thread::sleep_for(1s);
     const auto after = e2e::ArtifactPath("page-host-after-right-click.png");

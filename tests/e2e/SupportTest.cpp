@@ -1,7 +1,9 @@
 // The end-to-end harness's own pieces that need no display.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <thread>
@@ -9,6 +11,8 @@
 #include "CallLog.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
+#include "FrameActions.h"
+#include "SessionProcesses.h"
 #include "TempDirectory.h"
 
 using namespace std::chrono_literals;
@@ -87,8 +91,8 @@ TEST(ChildProcess, TerminateTakesTheWholeProcessGroup) {
     options.argv = {"sh", "-c", "trap '' TERM; sleep 300 & sleep 300 & wait"};
     ChildProcess shell(options);
     const pid_t group = shell.Pid();
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(::kill(-group, 0), 0);
+    // The shell has set its trap once both grandchildren run.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::Descendants(group).size() == 2; }, 30s, 20ms));
     shell.Terminate(300ms);
     const auto status = shell.Poll();
     ASSERT_TRUE(status.has_value());
@@ -120,6 +124,43 @@ TEST(ClientInstall, LaysOutAnInstallWithConfigAndStandIns) {
 
 TEST(ClientInstall, RefusesAMissingExecutable) {
     EXPECT_THROW(e2e::ClientInstall({.executable = "/nonexistent/orvex-client"}), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// Processes that detach from everything (a session of their own, reparented away from us)
+// are still found by their mark; one that exits within the grace period is no leftover.
+TEST(SessionProcesses, FindsDetachedLeftoversByTheirMarkAndEndsThem) {
+    const std::string id = e2e::NewSessionId("support-test");
+    {
+        ChildProcess::Options options;
+        options.argv = {"sh", "-c", "setsid sleep 1 & setsid sleep 300 & echo started"};
+        options.environment.Set(e2e::kSessionVariable, id);
+        ChildProcess launcher(options);
+        // Detached once both run as sleep: setsid has made their own sessions by then.
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                const auto marked = e2e::ProcessesOfSession(id);
+                return std::count_if(marked.begin(), marked.end(), [](const auto& p) { return p.name == "sleep"; }) == 2;
+            },
+            30s, 20ms));
+    }
+    EXPECT_TRUE(e2e::ProcessesOfSession(e2e::NewSessionId("support-test")).empty());
+
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        e2e::ExpectNoLeftoverProcesses(id, "the probe session", 3s);
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string message = failures.GetTestPartResult(0).message();
+    EXPECT_NE(message.find("the probe session left processes running"), std::string::npos) << message;
+    EXPECT_NE(message.find("sleep 300"), std::string::npos) << message;
+    EXPECT_EQ(message.find("sleep 1"), std::string::npos) << message;
+    EXPECT_TRUE(e2e::ProcessesOfSession(id).empty());
 }
 
 }  // namespace

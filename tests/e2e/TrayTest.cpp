@@ -11,7 +11,7 @@
 #include "DisplaySession.h"
 #include "FrameActions.h"
 #include "PortalServer.h"
-#include "TempDirectory.h"
+#include "SessionBus.h"
 
 using namespace std::chrono_literals;
 using e2e::ScreenPoint;
@@ -30,32 +30,13 @@ bool HasSanitizerReport(const std::string& output) {
 }
 
 // A private session bus, as a desktop session has one.
-class SessionBus {
-public:
-    explicit SessionBus(const std::filesystem::path& directory) : m_socket(directory / "bus") {
-        std::filesystem::create_directories(directory);
-        e2e::ChildProcess::Options options;
-        options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=unix:path=" + m_socket.string()};
-        options.outputFile = directory / "dbus.log";
-        m_process = std::make_unique<e2e::ChildProcess>(options);
-    }
-    bool WaitUntilListening() const {
-        return e2e::WaitUntil([&] { return std::filesystem::exists(m_socket); }, 30s);
-    }
-    std::string Address() const { return "unix:path=" + m_socket.string(); }
-
-private:
-    std::filesystem::path m_socket;
-    std::unique_ptr<e2e::ChildProcess> m_process;
-};
-
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override { portal.Start(); }
 
     void StartTray() {
         tray = std::make_unique<e2e::TrayHost>(*display);
-        ASSERT_TRUE(tray->WaitUntilShown(30s)) << "trayer did not show its panel:\n" << tray->Log();
+        ASSERT_TRUE(tray->WaitUntilShown()) << "trayer did not show its panel:\n" << tray->Log();
     }
 
     // The game window, straight from a start page that hands the launcher the game address.
@@ -272,9 +253,7 @@ TEST_F(TrayTest, TheIconShowsItsTooltip) {
 }
 
 TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCritical) {
-    const e2e::TempDirectory scratch("varnholt-bus");
-    SessionBus bus(scratch.Path());
-    ASSERT_TRUE(bus.WaitUntilListening());
+    const e2e::SessionBus bus;
     e2e::Environment environment = e2e::Environment::Empty();
     environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "SessionProcesses.h"
+
 namespace e2e {
 
 namespace {
@@ -46,7 +48,8 @@ std::optional<int> ShellValue(const std::string& output, const std::string& key)
 
 DisplaySession::DisplaySession() : DisplaySession(Options{}) {}
 
-DisplaySession::DisplaySession(Options options) : m_options(options), m_scratch("varnholt-display") {
+DisplaySession::DisplaySession(Options options)
+    : m_options(options), m_sessionId(NewSessionId("display")), m_scratch("varnholt-display") {
     StartServer();
     StartWindowManager();
     if (m_options.compositor) {
@@ -63,6 +66,7 @@ DisplaySession::~DisplaySession() {
     m_compositor.reset();
     m_windowManager.reset();
     m_server.reset();
+    ExpectNoLeftoverProcesses(m_sessionId, "the display session " + m_display, m_options.leftoverGrace);
 }
 
 void DisplaySession::StartServer() {
@@ -74,6 +78,7 @@ void DisplaySession::StartServer() {
         std::to_string(m_options.width) + "x" + std::to_string(m_options.height) + "x24";
     ChildProcess::Options server;
     server.argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"};
+    server.environment.Set(kSessionVariable, m_sessionId);
     server.outputFile = m_scratch.Path() / "xvfb.log";
     server.inheritedFd = fds[1];
     try {
@@ -144,6 +149,7 @@ void DisplaySession::StartWindowManager() {
 Environment DisplaySession::ClientEnvironment() const {
     Environment environment = Environment::Current();
     environment.Set("DISPLAY", m_display).Unset("WAYLAND_DISPLAY").Unset("XAUTHORITY").Set("GDK_BACKEND", "x11");
+    environment.Set(kSessionVariable, m_sessionId);
     return environment;
 }
 
@@ -222,7 +228,8 @@ bool DisplaySession::IsDecorated(WindowId window) const {
 }
 
 bool DisplaySession::Activate(WindowId window) const {
-    return Tool({"xdotool", "windowactivate", "--sync", std::to_string(window)}).Ok();
+    // --sync waits for the window manager, which a loaded machine keeps waiting.
+    return Tool({"xdotool", "windowactivate", "--sync", std::to_string(window)}, std::chrono::seconds(30)).Ok();
 }
 
 bool DisplaySession::MoveMouse(int x, int y) const {

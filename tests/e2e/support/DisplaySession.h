@@ -25,7 +25,9 @@ struct WindowGeometry {
 };
 
 // A private X display for one test: Xvfb on a free display number, openbox managing it,
-// optionally xcompmgr. Everything started here stops with the object. The X helpers drive
+// optionally xcompmgr. Everything started here stops with the object, and so does anything
+// started with ClientEnvironment(): its processes are marked as this session's, and the
+// running test fails when one of them is still there once the session has ended. The X helpers drive
 // the display the way a person would, through xdotool, xprop and ImageMagick's import.
 class DisplaySession {
 public:
@@ -34,6 +36,9 @@ public:
         int height = 1080;
         bool compositor = false;  // run xcompmgr too
         std::chrono::milliseconds startTimeout = std::chrono::seconds(30);
+        // How long the session's processes get to exit once it ends, before they count as
+        // left behind.
+        std::chrono::milliseconds leftoverGrace = std::chrono::seconds(20);
     };
 
     DisplaySession();
@@ -43,9 +48,12 @@ public:
     DisplaySession& operator=(const DisplaySession&) = delete;
 
     const std::string& Display() const { return m_display; }  // ":N"
+    // The mark on the session's processes (see SessionProcesses.h).
+    const std::string& SessionId() const { return m_sessionId; }
     int Width() const { return m_options.width; }
     int Height() const { return m_options.height; }
-    // This process's environment, pointed at this display and nowhere else.
+    // This process's environment, pointed at this display and nowhere else, with the
+    // session's mark.
     Environment ClientEnvironment() const;
     // Where the X server's and window manager's output went.
     const std::filesystem::path& LogDirectory() const { return m_scratch.Path(); }
@@ -88,6 +96,7 @@ private:
     std::string ReadLog(const std::string& name) const;
 
     Options m_options;
+    std::string m_sessionId;
     TempDirectory m_scratch;
     std::string m_display;
     std::unique_ptr<ChildProcess> m_server;

@@ -111,7 +111,9 @@ public:
     TrayHost& operator=(const TrayHost&) = delete;
 
     // The panel's window once it is on screen.
-    std::optional<WindowId> WaitUntilShown(std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Shows in well under a second, even beside two CPU hogs; the limit is for a suite
+    // running in parallel on a loaded machine, where it took over 10 s.
+    std::optional<WindowId> WaitUntilShown(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     std::string Log() const;
 
 private:

@@ -8,7 +8,8 @@
 
 namespace e2e {
 
-// A private D-Bus session bus, as a desktop session has one; it stops with the object.
+// A private D-Bus session bus, as a desktop session has one; it stops with the object, and
+// so must every service it activated: the running test fails otherwise.
 // Hand Address() to the client as DBUS_SESSION_BUS_ADDRESS.
 class SessionBus {
 public:
@@ -20,6 +21,7 @@ public:
     const std::string& Address() const { return m_address; }
 
 private:
+    std::string m_sessionId;
     TempDirectory m_directory{"varnholt-bus"};
     std::string m_address;
     std::unique_ptr<ChildProcess> m_daemon;

@@ -1,0 +1,91 @@
+#include "SessionProcesses.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool EnvironmentHolds(pid_t pid, const std::string& entry) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t start = 0;
+    while (start < raw.size()) {
+        const size_t end = std::min(raw.find('\0', start), raw.size());
+        if (raw.compare(start, end - start, entry) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string Describe(const ProcessEntry& process) {
+    std::string text = std::to_string(process.pid) + " (" + process.name + ")";
+    for (const std::string& argument : ProcessArguments(process.pid)) text += " " + argument;
+    return text;
+}
+
+// A leftover that was our own child stays a zombie until reaped here.
+void ReapIfOurs(pid_t pid) {
+    int ignored = 0;
+    ::waitpid(pid, &ignored, WNOHANG);
+}
+
+}  // namespace
+
+std::string NewSessionId(const std::string& kind) {
+    static std::atomic<unsigned> counter{0};
+    return kind + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+std::vector<ProcessEntry> ProcessesOfSession(const std::string& id) {
+    const std::string entry = std::string(kSessionVariable) + "=" + id;
+    std::vector<ProcessEntry> found;
+    for (const ProcessEntry& process : ListProcesses()) {
+        if (process.pid != ::getpid() && EnvironmentHolds(process.pid, entry)) found.push_back(process);
+    }
+    return found;
+}
+
+std::vector<std::string> EndLeftoverProcesses(const std::string& id, std::chrono::milliseconds grace) {
+    const auto deadline = Clock::now() + grace;
+    std::vector<ProcessEntry> left = ProcessesOfSession(id);
+    while (!left.empty() && Clock::now() < deadline) {
+        for (const ProcessEntry& process : left) ReapIfOurs(process.pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        left = ProcessesOfSession(id);
+    }
+    std::vector<std::string> described;
+    for (const ProcessEntry& process : left) {
+        described.push_back(Describe(process));
+        ::kill(process.pid, SIGKILL);
+    }
+    // Killed ones vanish at once unless they are our children, which reaping finishes.
+    const auto killDeadline = Clock::now() + std::chrono::seconds(10);
+    while (!left.empty() && Clock::now() < killDeadline) {
+        for (const ProcessEntry& process : left) ReapIfOurs(process.pid);
+        left = ProcessesOfSession(id);
+        if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return described;
+}
+
+void ExpectNoLeftoverProcesses(const std::string& id, const std::string& session,
+                               std::chrono::milliseconds grace) {
+    const std::vector<std::string> left = EndLeftoverProcesses(id, grace);
+    if (left.empty()) return;
+    std::string list;
+    for (const std::string& process : left) list += "\n  " + process;
+    ADD_FAILURE() << session << " left processes running after it ended (killed now):" << list;
+}
+
+}  // namespace e2e
