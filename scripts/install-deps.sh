@@ -11,7 +11,7 @@ packages=(
   bubblewrap xdg-dbus-proxy
   dbus-daemon
   iproute2 util-linux
-  desktop-file-utils appstream groff-base dpkg-dev lintian
+  desktop-file-utils appstream groff-base dpkg-dev lintian gdb
 )
 
 missing=()

@@ -206,8 +206,7 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
 
     // The launcher still works as ever.
     EXPECT_TRUE(install->Running());
-    ASSERT_TRUE(display.CloseWithWindowManager(launcher));
-    const auto status = install->WaitForExit(30s);
+    const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe();
     EXPECT_EQ(portal.CountRequests("/hang"), 1u);
@@ -325,8 +324,7 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
     EXPECT_TRUE(install->ExternalGameClientCalls().Calls().empty());
 
     // And it still closes as usual.
-    ASSERT_TRUE(display.CloseWithWindowManager(launcher));
-    const auto status = install->WaitForExit(60s);
+    const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe();
 }

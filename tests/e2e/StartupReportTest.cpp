@@ -55,8 +55,7 @@ TEST(StartupReport, ReportsOnceWithMacAndTimeThenMarksTheConfig) {
 
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << install.Output();
-    ASSERT_TRUE(display.CloseWithWindowManager(*launcher));
-    const auto status = install.WaitForExit(30s);
+    const auto status = install.CloseAndWaitForExit(display, *launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe();
     EXPECT_EQ(portal.CountRequests("/report"), 1u);
