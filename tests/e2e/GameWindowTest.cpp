@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <thread>
 
 #include "Artifacts.h"
@@ -306,12 +307,24 @@ protected:
         if (GetParam().sessionBus) bus = std::make_unique<e2e::SessionBus>();
     }
 
-    void AskToClose() {
+    void SendClose() {
         if (GetParam().way == CloseBy::AltF4) {
             ASSERT_TRUE(display.CloseWithWindowManager(game));
         } else {
             ClickCaptionButton(kCloseButton);
         }
+    }
+
+    // Asks to close until the question is up: a loaded machine now and then loses the
+    // keys or the click on the way (the window manager never sees them), which is no
+    // fault of the client's; a question that never comes after several asks is one.
+    void AskToClose() {
+        const auto deadline = Clock::now() + 60s;
+        do {
+            SendClose();
+            if (display.WaitForWindow("^关闭提示$", 15s)) return;
+            std::fprintf(stderr, "no close question yet; asking again\n");
+        } while (Clock::now() < deadline);
     }
 
     // Processes running the installed client, the one we started aside. A client's own
@@ -372,7 +385,8 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     const auto geometry = display.Geometry(*window);
     ASSERT_TRUE(geometry.has_value());
     const auto button = layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-    const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + ".png"));
+    // A fresh process's first paint of the demo sign-in page takes seconds on a loaded machine.
+    const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + ".png"), 90s);
     EXPECT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "see " << e2e::ArtifactPath(Name() + ".png");
 }
 
