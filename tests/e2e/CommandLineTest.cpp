@@ -62,7 +62,7 @@ TEST(CommandLine, UrlArgumentAndVerboseTogether) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (install.Output().find("sign-in page loaded") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
     }
     const std::string output = install.Output();
     EXPECT_NE(output.find("settings read from " + install.ConfigFile().string()), std::string::npos) << output;

@@ -56,7 +56,7 @@ public:
     // Bytes of the body written before the peer closed, once it has; nullopt until then.
     std::optional<std::uint64_t> WaitForHangUp(std::chrono::milliseconds timeout) const {
         const auto deadline = Clock::now() + timeout;
-        while (!m_done && Clock::now() < deadline) std::this_thread::sleep_for(50ms);
+        while (!m_done && Clock::now() < deadline) std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
         return m_done ? std::optional<std::uint64_t>(m_sent.load()) : std::nullopt;
     }
 
@@ -195,7 +195,7 @@ TEST_F(HostilePage, AHugeReportAnswerIsNotRead) {
     EXPECT_LT(*sent, 64ull << 20) << "bytes of the answer the client took";
     const auto deadline = Clock::now() + 30s;
     while (install->ReadConfig().find("\r\nfirstopen=false") == std::string::npos && Clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
     }
     EXPECT_NE(install->ReadConfig().find("\r\nfirstopen=false"), std::string::npos);
     EXPECT_TRUE(install->Running());

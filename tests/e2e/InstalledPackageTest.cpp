@@ -169,7 +169,7 @@ bool WaitForStateMark(const fs::path& folder, std::chrono::milliseconds timeout)
         for (const auto& entry : fs::directory_iterator(folder, error)) {
             if (ReadFile(entry.path()).find("firstopen=false") != std::string::npos) return true;
         }
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
     } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }

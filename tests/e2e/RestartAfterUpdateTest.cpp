@@ -109,7 +109,7 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     const auto deadline = Clock::now() + 30s;
     while (restarted.empty() && Clock::now() < deadline) {
         for (const pid_t pid : OtherInstances()) restarted.push_back(std::make_unique<e2e::ProcessGuard>(pid));
-        if (restarted.empty()) std::this_thread::sleep_for(100ms);
+        if (restarted.empty()) std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
     }
     ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
     const pid_t pid = restarted.front()->Pid();
@@ -127,7 +127,7 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
         for (const e2e::WindowId window : display.Windows("^Varnholt$")) {
             if (display.WindowPid(window) == pid) newLauncher = window;
         }
-        if (!newLauncher) std::this_thread::sleep_for(100ms);
+        if (!newLauncher) std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
     }
     ASSERT_TRUE(newLauncher.has_value()) << "no launcher after the restart; " << Diagnostics();
     EXPECT_TRUE(SignInShown(*newLauncher, e2e::CurrentTestName() + "-restarted.png"))

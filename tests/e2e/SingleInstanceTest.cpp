@@ -62,7 +62,7 @@ TEST(SingleInstance, WithoutASessionBusEachStartRuns) {
     second.Start(display);
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (display.Windows("^Varnholt$").size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
     }
     EXPECT_EQ(display.Windows("^Varnholt$").size(), 2u) << first.Output() << second.Output();
     EXPECT_EQ(first.Output().find("varnholt-WARNING"), std::string::npos) << "no bus is no fault: " << first.Output();

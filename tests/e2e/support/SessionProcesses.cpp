@@ -61,7 +61,7 @@ std::vector<std::string> EndLeftoverProcesses(const std::string& id, std::chrono
     std::vector<ProcessEntry> left = ProcessesOfSession(id);
     while (!left.empty() && Clock::now() < deadline) {
         for (const ProcessEntry& process : left) ReapIfOurs(process.pid);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // polling pace of a condition wait
         left = ProcessesOfSession(id);
     }
     std::vector<std::string> described;
@@ -74,7 +74,7 @@ std::vector<std::string> EndLeftoverProcesses(const std::string& id, std::chrono
     while (!left.empty() && Clock::now() < killDeadline) {
         for (const ProcessEntry& process : left) ReapIfOurs(process.pid);
         left = ProcessesOfSession(id);
-        if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!left.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // polling pace of a condition wait
     }
     return described;
 }
