@@ -14,6 +14,7 @@
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "SessionBus.h"
+#include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
 
@@ -246,7 +247,7 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
     ASSERT_TRUE(done.has_value());
     answer(*done, "Return");
 
-    ASSERT_TRUE(display->CloseWithWindowManager(game));
+    ASSERT_TRUE(e2e::CloseUntilWindowShows(*display, game, "^关闭提示$", 60s).has_value());
     const auto closing = expectOwnedBox("关闭提示");
     ASSERT_TRUE(closing.has_value());
     answer(*closing, "alt+n");

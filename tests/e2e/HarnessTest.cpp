@@ -24,6 +24,7 @@
 #include "ScreenImage.h"
 #include "SessionProcesses.h"
 #include "TempDirectory.h"
+#include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
 using e2e::ChildProcess;
@@ -190,8 +191,7 @@ TEST_F(Harness, TheWindowManagerClosesTheFocusedWindowOnAltF4) {
     const auto window = display.WaitForWindow("^Closing$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
 
-    ASSERT_TRUE(display.CloseWithWindowManager(*window));
-    const auto status = probe.Process().Wait(10s);
+    const auto status = e2e::CloseAndWaitForExit(display, *window, probe.Process(), 60s);
     ASSERT_TRUE(status.has_value()) << probe.Log();
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 7);

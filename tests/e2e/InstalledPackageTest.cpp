@@ -19,6 +19,7 @@
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
 #include "TempDirectory.h"
+#include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -127,6 +128,10 @@ public:
     }
     pid_t Pid() const { return m_client ? m_client->Pid() : -1; }
     std::optional<e2e::ExitStatus> WaitForExit(std::chrono::milliseconds timeout) { return m_client->Wait(timeout); }
+    std::optional<e2e::ExitStatus> CloseAndWaitForExit(const e2e::DisplaySession& display, e2e::WindowId window,
+                                                       std::chrono::milliseconds timeout) {
+        return e2e::CloseAndWaitForExit(display, window, *m_client, timeout);
+    }
     std::string Output() const { return ReadFile(m_scratch.Path() / "client.log"); }
 
 private:
@@ -149,8 +154,7 @@ protected:
 
     // Closes the launcher as a user does and expects a clean exit.
     void CloseLauncher(UnpackedPackage& package, e2e::WindowId launcher) {
-        ASSERT_TRUE(m_display->CloseWithWindowManager(launcher));
-        const auto status = package.WaitForExit(30s);
+        const auto status = package.CloseAndWaitForExit(*m_display, launcher, 60s);
         ASSERT_TRUE(status.has_value()) << "the client did not exit; output:\n" << package.Output();
         EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << package.Output();
     }

@@ -48,18 +48,14 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y)))
         << image->Pixel(button.x, button.y).Hex() << " at " << button.x << "," << button.y << ", see " << screenshot;
 
-    ASSERT_TRUE(display.CloseWithWindowManager(*launcher));
     // Until it ends, no other window may show up: closing the launcher means cancel.
-    std::optional<e2e::ExitStatus> status;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!status && std::chrono::steady_clock::now() < deadline) {
+    const auto status = install.CloseAndWaitForExit(display, *launcher, 60s, [&] {
         for (const e2e::WindowId window : display.Windows(".")) {
             if (window != *launcher && display.WindowPid(window) == install.Pid()) {
                 ADD_FAILURE() << "window '" << display.WindowName(window) << "' opened after closing the launcher";
             }
         }
-        status = install.WaitForExit(200ms);
-    }
+    });
     ASSERT_TRUE(status.has_value()) << "the client did not exit; output:\n" << install.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install.Output();
     EXPECT_EQ(portal.CountRequests("/game/"), 0u);

@@ -13,6 +13,7 @@
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
@@ -97,8 +98,7 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
 
     ChangeInstalledExecutable();
 
-    ASSERT_TRUE(display.CloseWithWindowManager(*game));
-    const auto question = display.WaitForWindow("^关闭提示$", 30s);
+    const auto question = e2e::CloseUntilWindowShows(display, *game, "^关闭提示$", 60s);
     ASSERT_TRUE(question.has_value()) << Diagnostics();
     ASSERT_TRUE(display.Activate(*question) && display.Key("alt+y"));
     const auto status = install->WaitForExit(30s);

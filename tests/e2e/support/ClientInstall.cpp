@@ -10,6 +10,7 @@
 
 #include "ClientOutputCheck.h"
 #include "DisplaySession.h"
+#include "WindowManagerClose.h"
 
 namespace e2e {
 
@@ -147,28 +148,10 @@ std::optional<ExitStatus> ClientInstall::WaitForExit(std::chrono::milliseconds t
 }
 
 std::optional<ExitStatus> ClientInstall::CloseAndWaitForExit(const DisplaySession& display, unsigned long window,
-                                                             std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (!display.WaitForWindowGone(window, std::chrono::milliseconds(0))) {
-            if (!display.CloseWithWindowManager(window)) std::fprintf(stderr, "alt+F4 could not be sent\n");
-        }
-        if (auto status = WaitForExit(std::chrono::seconds(10))) return status;
-        if (display.WaitForWindowGone(window, std::chrono::milliseconds(0))) {
-            // Closed, yet still running: wait out the rest, then show where it hangs.
-            if (auto status = WaitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now()))) {
-                return status;
-            }
-            const CommandResult stacks = ChildProcess::Run(
-                {"gdb", "-p", std::to_string(Pid()), "-batch", "-ex", "thread apply all bt"}, Environment::Current(),
-                std::chrono::seconds(60));
-            std::fprintf(stderr, "the client's window is gone but it still runs:\n%s\n", stacks.output.c_str());
-            return std::nullopt;
-        }
-        std::fprintf(stderr, "the close was lost (the window is still there); asking again\n");
-    }
-    return std::nullopt;
+                                                             std::chrono::milliseconds timeout,
+                                                             const std::function<void()>& whilePolling) {
+    if (!m_process) throw std::logic_error("the client was never started");
+    return e2e::CloseAndWaitForExit(display, window, *m_process, timeout, whilePolling);
 }
 
 bool ClientInstall::Running() { return m_process && m_process->Running(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -62,12 +63,11 @@ public:
     bool Started() const { return m_process != nullptr; }
     pid_t Pid() const;
     std::optional<ExitStatus> WaitForExit(std::chrono::milliseconds timeout);
-    // Closes the window through the window manager (alt+F4) and waits for the client to end.
-    // A close the loaded machine lost (the window still there after a while) is asked for
-    // again; a client whose window went but which does not end is a fault, and its threads'
-    // stacks go to the test's output.
+    // Closes the window through the window manager (alt+F4) and waits for the client to end;
+    // see WindowManagerClose.h.
     std::optional<ExitStatus> CloseAndWaitForExit(const DisplaySession& display, unsigned long window,
-                                                  std::chrono::milliseconds timeout);
+                                                  std::chrono::milliseconds timeout,
+                                                  const std::function<void()>& whilePolling = {});
     bool Running();
     void Kill();
     // What the client printed so far.

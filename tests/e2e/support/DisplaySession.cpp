@@ -258,6 +258,18 @@ bool DisplaySession::CloseWithWindowManager(WindowId window) const {
     return Activate(window) && Tool({"xdotool", "key", "--clearmodifiers", "alt+F4"}).Ok();
 }
 
+std::string DisplaySession::FocusReport() const {
+    std::string report;
+    for (const char* query : {"getactivewindow", "getwindowfocus"}) {
+        const CommandResult result = Tool({"xdotool", query});
+        const std::vector<WindowId> ids = ParseIds(result.output);
+        if (!report.empty()) report += ", ";
+        report += std::string(query + 3) + ": ";
+        report += ids.empty() ? "none" : std::to_string(ids.front()) + " '" + WindowName(ids.front()) + "'";
+    }
+    return report;
+}
+
 bool DisplaySession::Screenshot(const std::filesystem::path& file) const {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     return Tool({kImport, "-window", "root", file.string()}, std::chrono::seconds(30)).Ok();

@@ -78,7 +78,10 @@ public:
     bool Key(const std::string& keys) const;
     bool Type(const std::string& text) const;
     // Asks the window manager to close the window, as alt+F4 on the focused window does.
+    // One ask; see WindowManagerClose.h for closes that must arrive.
     bool CloseWithWindowManager(WindowId window) const;
+    // Which windows are active and focused, named, for reports of lost keys.
+    std::string FocusReport() const;
 
     bool Screenshot(const std::filesystem::path& file) const;
     bool ScreenshotWindow(WindowId window, const std::filesystem::path& file) const;
