@@ -242,6 +242,30 @@ TEST(HarnessDisplays, ASessionThatLeavesAProcessRunningFailsTheTest) {
     EXPECT_NE(message.find("sleep 300"), std::string::npos) << message;
 }
 
+// Another isolated run beside this one starts its X server on the same display number (it
+// sees none of this run's abstract sockets) and ends it. This session's socket file, which
+// is all a process in a network namespace of its own (the web engine's sandbox) can
+// reach, must still lead to this session's server.
+TEST(HarnessDisplays, AnotherIsolatedRunLeavesThisSessionsSocketAlone) {
+    if (std::getenv("VARNHOLT_E2E_NETWORK") == nullptr) GTEST_SKIP() << "not isolated: run-isolated.sh needs root";
+    DisplaySession display;
+    const std::string number = display.Display().substr(1);
+    e2e::TempDirectory scratch("varnholt-harness-test");
+    const e2e::CommandResult other = ChildProcess::Run(
+        {VARNHOLT_E2E_ISOLATED_LAUNCHER, "sh", "-c",
+         "cd \"$1\" || exit 1; Xvfb -displayfd 3 -nolisten tcp 3>displayfd 2>/dev/null & server=$!; "
+         "until [ -s \"$1/displayfd\" ] || ! kill -0 $server 2>/dev/null; do sleep 0.05; done; "
+         "cat \"$1/displayfd\"; kill $server; wait $server",
+         "other-run", scratch.Path().string()},
+        e2e::Environment::Current(), 30s);
+    ASSERT_FALSE(other.output.empty()) << "the other run's server did not start";
+    const e2e::CommandResult reached = ChildProcess::Run(
+        {"unshare", "-n", "--", "xprop", "-display", display.Display(), "-root", "_NET_SUPPORTING_WM_CHECK"},
+        e2e::Environment::Current(), 10s);
+    EXPECT_TRUE(reached.Ok() && reached.output.find("window id #") != std::string::npos)
+        << "display " << number << " through its socket file: " << reached.output;
+}
+
 // No test may reach past this machine. Run as the tests are (through run-isolated.sh, as
 // root), the program has loopback alone: an outside address is unreachable at once, and a
 // name lookup has no resolver to ask.
