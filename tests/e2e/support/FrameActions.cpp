@@ -72,13 +72,22 @@ bool FrameActions::GlidePointer(ScreenPoint to, int steps) const {
     const auto from = Pointer();
     if (!from) return false;
     steps = std::max(1, steps);
+    // One xdotool for the whole glide: a process per step made a glide take most of a
+    // second, and the frame tests glide dozens of times. "mousemove --sync" waits for a
+    // motion, so a step onto the pointer's own place is left out.
+    std::vector<std::string> argv{"xdotool"};
+    ScreenPoint at = *from;
     for (int i = 1; i <= steps; ++i) {
         const ScreenPoint step{from->x + (to.x - from->x) * i / steps, from->y + (to.y - from->y) * i / steps};
-        if (!MovePointer(step)) return false;
+        if (step == at) continue;
+        at = step;
         // Room for the client to see each motion on its own.
-        std::this_thread::sleep_for(15ms);
+        for (const std::string& word : {std::string("mousemove"), std::string("--sync"), std::to_string(step.x),
+                                        std::to_string(step.y), std::string("sleep"), std::string("0.015")}) {
+            argv.push_back(word);
+        }
     }
-    return true;
+    return argv.size() == 1 || Tool(argv, 30s).Ok();
 }
 
 bool FrameActions::ButtonDown(int button) const { return Tool({"xdotool", "mousedown", std::to_string(button)}).Ok(); }
