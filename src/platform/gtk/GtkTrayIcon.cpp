@@ -85,13 +85,19 @@ std::string IconFolder(GdkPixbuf* picture) {
     return folder.get();
 }
 
+// Only an X11 desktop can have a tray that embeds windows.
+bool HasXEmbedTrays() {
+    GdkDisplay* display = gdk_display_get_default();
+    return display != nullptr && GDK_IS_X11_DISPLAY(display);
+}
+
 // Trays (and our tests) tell the icon by its window class. The status icon's own way to
 // name it makes its window again when it exists already, and GTK answers a tray embedding
 // the first window meanwhile with a critical; so the class goes onto the window it has.
 void NameIconWindow(GtkStatusIcon* icon) {
     GdkDisplay* display = gdk_display_get_default();
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+    if (!HasXEmbedTrays()) {
         return;  // no XEmbed tray to show it
     }
     GdkWindow* window = gdk_x11_window_lookup_for_display(display, gtk_status_icon_get_x11_window_id(icon));
@@ -217,6 +223,11 @@ bool GtkTrayIcon::IsShown() const {
 
 GtkStatusIcon* GtkTrayIcon::NewFallbackIcon() {
     m_fallbackSignals.DisconnectAll();
+    // The fallback is an XEmbed icon: a Wayland desktop has no such tray, and GTK answers
+    // the attempt with a critical. Without it the window keeps its taskbar entry.
+    if (!HasXEmbedTrays()) {
+        return nullptr;
+    }
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GtkStatusIcon* icon = gtk_status_icon_new_from_pixbuf(m_picture.get());
     gtk_status_icon_set_tooltip_text(icon, m_tooltip.c_str());
