@@ -38,13 +38,22 @@ public:
     virtual bool Spawn(const std::string& path, const std::vector<std::string>& argv) = 0;
 };
 
+// How a request ended; only the log looks at it.
+struct FetchOutcome {
+    enum class Kind { Answered, Failed, TimedOut };
+    Kind kind = Kind::Failed;
+    int status = 0;     // the HTTP status, when answered
+    std::string error;  // what went wrong, when failed
+};
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // One GET with the system's proxy settings; the answer is ignored. onFinished runs on the
-    // user-interface thread once the request has been answered, failed or timed out.
+    // One GET with the system's proxy settings; the answer's body is ignored. onFinished runs
+    // on the user-interface thread once the request has been answered, failed or timed out.
     virtual void FetchAsync(const std::string& address, const std::string& userAgent,
-                            std::chrono::milliseconds timeout, std::function<void()> onFinished) = 0;
+                            std::chrono::milliseconds timeout,
+                            std::function<void(const FetchOutcome&)> onFinished) = 0;
 };
 
 // The browsers' shared data (cookies, HTTP cache, storage).

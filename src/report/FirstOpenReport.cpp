@@ -25,8 +25,8 @@ void ReportFirstOpen() {
     address += "&mac=" + mac + "&time=" + time;
     // The launcher does not wait: the mark is written once the request is over, whatever its outcome.
     LogDebug("first-open report to " + AddressForLog(address));
-    FetchUrl(address, [] {
-        LogDebug("first-open report over");
+    FetchUrl(address, [](const platform::FetchOutcome& outcome) {
+        LogDebug("first-open report " + DescribeOutcome(outcome));
         AppSettings::Instance().AppendValue("firstopen", "false");
     });
 }
@@ -44,7 +44,19 @@ std::string FormatReportTime(std::chrono::system_clock::time_point now) {
     return text;
 }
 
-void FetchUrl(const std::string& address, std::function<void()> onFinished) {
+std::string DescribeOutcome(const platform::FetchOutcome& outcome) {
+    switch (outcome.kind) {
+        case platform::FetchOutcome::Kind::Answered:
+            return "answered with HTTP " + std::to_string(outcome.status);
+        case platform::FetchOutcome::Kind::TimedOut:
+            return "got no answer in " + std::to_string(kReportTimeout.count()) + " s";
+        case platform::FetchOutcome::Kind::Failed:
+            break;
+    }
+    return "failed: " + outcome.error;
+}
+
+void FetchUrl(const std::string& address, std::function<void(const platform::FetchOutcome&)> onFinished) {
     const COrvexClientApp* application = COrvexClientApp::Current();
     const std::string userAgent = application != nullptr ? application->GetAppName() : std::string();
     platform::Current().Http().FetchAsync(address, userAgent, kReportTimeout, std::move(onFinished));

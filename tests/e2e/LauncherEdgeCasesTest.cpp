@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -197,8 +198,10 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     const auto painted = std::chrono::system_clock::now();
 
     // Given up after its time limit, and then marked as made.
+    // When it was written is the file's own time: the wait for the paint above may have
+    // outlasted it on a loaded machine.
     ASSERT_TRUE(WaitForConfigEnding(*install, "\r\nfirstopen=false", 30s)) << install->ReadConfig();
-    const auto gaveUp = std::chrono::system_clock::now();
+    const auto gaveUp = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(install->ConfigFile()));
     EXPECT_EQ(install->ReadConfig(), original + "\r\nfirstopen=false");
     EXPECT_GE(gaveUp - report->time, 9s);
     EXPECT_LE(gaveUp - report->time, 16s);

@@ -60,6 +60,34 @@ TEST_F(HeadlessFixture, ReportWithoutAdapterKeepsAnEmptyMac) {
     EXPECT_NE(backend.fetches[0].address.find("&mac=&time="), std::string::npos);
 }
 
+// What a supporter reads with --verbose: how the report ended, never its query (it carries
+// the hardware address); the mark is written whatever the outcome.
+TEST_F(HeadlessFixture, TheLogSaysHowTheReportEnded) {
+    using Kind = platform::FetchOutcome::Kind;
+    const struct {
+        platform::FetchOutcome outcome;
+        const char* logged;
+    } cases[] = {
+        {{Kind::Answered, 404, {}}, "first-open report answered with HTTP 404"},
+        {{Kind::Failed, 0, "Could not connect: Connection refused"},
+         "first-open report failed: Could not connect: Connection refused"},
+        {{Kind::TimedOut, 0, {}}, "first-open report got no answer in 10 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        WriteSettingsFile("platform=baidu\nsuccess=http://r/open?g=v\n");
+        AppSettings::Instance().SetDefaults();
+        backend.fetches.clear();
+        backend.logLines.clear();
+        ReportFirstOpen();
+        backend.FinishFetches(c.outcome);
+        std::vector<std::string> lines;
+        for (const auto& [level, line] : backend.logLines) lines.push_back(line);
+        EXPECT_EQ(lines, (std::vector<std::string>{"first-open report to http://r/open", c.logged}));
+        EXPECT_TRUE(ReadSettingsFile().ends_with("\r\nfirstopen=false"));
+    }
+}
+
 TEST(FormatReportTime, ShiftsToUtcPlusEight) {
     const auto at = [](int h, int m, int s) {
         return system_clock::time_point(hours(24 * 19000) + hours(h) + minutes(m) + seconds(s));

@@ -5,12 +5,14 @@ namespace platform::gtk {
 namespace {
 struct PendingFetch {
     GObjectPtr<SoupSession> session;
-    std::function<void()> onFinished;
+    GObjectPtr<SoupMessage> message;
+    std::function<void(const FetchOutcome&)> onFinished;
     guint timeoutSource = 0;
+    bool timedOut = false;
     GObjectPtr<GCancellable> cancellable;
 };
 
-void Finish(PendingFetch* fetch) {
+void Finish(PendingFetch* fetch, const FetchOutcome& outcome) {
     if (fetch->timeoutSource != 0) {
         g_source_remove(fetch->timeoutSource);
         fetch->timeoutSource = 0;
@@ -18,9 +20,11 @@ void Finish(PendingFetch* fetch) {
     auto callback = std::move(fetch->onFinished);
     delete fetch;
     if (callback) {
-        callback();
+        callback(outcome);
     }
 }
+
+FetchOutcome Failed(const std::string& error) { return {FetchOutcome::Kind::Failed, 0, error}; }
 }  // namespace
 
 SoupHttpClient::SoupHttpClient() = default;
@@ -28,13 +32,14 @@ SoupHttpClient::SoupHttpClient() = default;
 SoupHttpClient::~SoupHttpClient() = default;
 
 void SoupHttpClient::FetchAsync(const std::string& address, const std::string& userAgent,
-                                std::chrono::milliseconds timeout, std::function<void()> onFinished) {
+                                std::chrono::milliseconds timeout,
+                                std::function<void(const FetchOutcome&)> onFinished) {
     GError* rawError = nullptr;
     GUri* uri = g_uri_parse(address.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), &rawError);
     GErrorPtr parseError(rawError);
     if (uri == nullptr) {
         if (onFinished) {
-            onFinished();
+            onFinished(Failed(parseError ? parseError->message : "not an address"));
         }
         return;
     }
@@ -42,13 +47,13 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
     g_uri_unref(uri);
     if (message == nullptr) {
         if (onFinished) {
-            onFinished();
+            onFinished(Failed("not an http or https address"));
         }
         return;
     }
-    GObjectPtr<SoupMessage> messageOwner(message);
 
     auto* fetch = new PendingFetch;
+    fetch->message = AdoptObject(message);
     // The session's default proxy resolver follows the system's proxy settings.
     fetch->session = AdoptObject(soup_session_new_with_options("user-agent", userAgent.c_str(), "timeout",
                                                                static_cast<guint>(timeout.count() / 1000),
@@ -59,6 +64,7 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
     fetch->timeoutSource = g_timeout_add(static_cast<guint>(timeout.count()), +[](gpointer data) -> gboolean {
         auto* pending = static_cast<PendingFetch*>(data);
         pending->timeoutSource = 0;
+        pending->timedOut = true;
         g_cancellable_cancel(pending->cancellable.get());
         return G_SOURCE_REMOVE;
     }, fetch);
@@ -73,14 +79,18 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
             GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
             GErrorPtr errorOwner(error);
             if (body == nullptr) {
-                Finish(pending);
+                const bool timedOut = pending->timedOut || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT);
+                Finish(pending, timedOut ? FetchOutcome{FetchOutcome::Kind::TimedOut, 0, {}}
+                                         : Failed(error != nullptr ? error->message : "no answer"));
                 return;
             }
+            const FetchOutcome answered{FetchOutcome::Kind::Answered,
+                                        static_cast<int>(soup_message_get_status(pending->message.get())), {}};
             // Closing the stream would drain the body to keep the connection; dropping the
             // connection first ends the exchange where it is.
             soup_session_abort(pending->session.get());
             g_object_unref(body);
-            Finish(pending);
+            Finish(pending, answered);
         },
         fetch);
 }

@@ -53,16 +53,17 @@ bool HeadlessPlatform::Spawn(const std::string& path, const std::vector<std::str
 }
 
 void HeadlessPlatform::FetchAsync(const std::string& address, const std::string& userAgent,
-                                  std::chrono::milliseconds timeout, std::function<void()> onFinished) {
+                                  std::chrono::milliseconds timeout,
+                                  std::function<void(const FetchOutcome&)> onFinished) {
     fetches.push_back({address, userAgent, timeout, std::move(onFinished)});
 }
 
-void HeadlessPlatform::FinishFetches() {
+void HeadlessPlatform::FinishFetches(const FetchOutcome& outcome) {
     for (FetchRecord& fetch : fetches) {
         if (fetch.onFinished) {
             auto callback = std::move(fetch.onFinished);
             fetch.onFinished = nullptr;
-            callback();
+            callback(outcome);
         }
     }
 }

@@ -25,7 +25,7 @@ struct FetchRecord {
     std::string address;
     std::string userAgent;
     std::chrono::milliseconds timeout{0};
-    std::function<void()> onFinished;
+    std::function<void(const FetchOutcome&)> onFinished;
 };
 
 // Every service in memory; files are real (tests point the executable into a temporary
@@ -69,7 +69,7 @@ public:
     bool Spawn(const std::string& path, const std::vector<std::string>& argv) override;
     // HttpClient
     void FetchAsync(const std::string& address, const std::string& userAgent, std::chrono::milliseconds timeout,
-                    std::function<void()> onFinished) override;
+                    std::function<void(const FetchOutcome&)> onFinished) override;
     // WebDataStore: the removal finishes at once unless a test holds it.
     void ClearAllExceptCookies(std::function<void()> onDone) override;
     // Log
@@ -78,8 +78,8 @@ public:
     std::chrono::system_clock::time_point Now() override { return now; }
 
     void AddResource(int id, ResourceKind kind, Image image);
-    // Finishes every request still in flight, as answered or failed.
-    void FinishFetches();
+    // Finishes every request still in flight with this outcome.
+    void FinishFetches(const FetchOutcome& outcome = {FetchOutcome::Kind::Answered, 200, {}});
 
     std::string executablePath = "/opt/varnholt/orvex-client";
     std::string executableImagePath = "/opt/varnholt/orvex-client";
