@@ -269,6 +269,10 @@ void ChtmlbrowserDlg::OnDocumentComplete(const std::string&, platform::Navigatio
 
 void ChtmlbrowserDlg::OnTitleChanged(const std::string& title) { ShowPageTitle(title); }
 
+void ChtmlbrowserDlg::OnLoadFailed(const std::string& url, const std::string& error) {
+    LogWarning("the game page could not be loaded: " + AddressForLog(url) + " (" + error + ")");
+}
+
 void ChtmlbrowserDlg::OnWebProcessTerminated() {
     const auto now = platform::Current().Time().Now();
     while (!m_crashReloads.empty() && now - m_crashReloads.front() >= kCrashWindow) {

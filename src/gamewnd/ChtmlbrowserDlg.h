@@ -60,6 +60,7 @@ public:
     void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
     void OnTitleChanged(const std::string& title) override;
     void OnWebProcessTerminated() override;
+    void OnLoadFailed(const std::string& url, const std::string& error) override;
 
     platform::WebView* Browser() const { return m_browser.get(); }
 

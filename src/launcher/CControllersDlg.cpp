@@ -136,6 +136,10 @@ platform::KeyDisposition CControllersDlg::PreTranslateKeyDown(platform::Key key)
 // What no control covers belongs to the launcher below, which is dragged by it.
 platform::HitTestCode CControllersDlg::OnHitTest(platform::Point) { return platform::HitTestCode::Caption; }
 
+void CControllersDlg::OnLoadFailed(const std::string& url, const std::string& error) {
+    LogWarning("the sign-in page could not be loaded: " + AddressForLog(url) + " (" + error + ")");
+}
+
 void CControllersDlg::OnDocumentComplete(const std::string& url, platform::NavigationTarget) {
     if (g_pHostUIHandler == nullptr) {
         if (m_browser.GetDocument()) {

@@ -22,6 +22,7 @@ public:
 
     void OnBeforeNavigate2(const std::string& url, platform::NavigationTarget target, bool& cancel) override;
     void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
+    void OnLoadFailed(const std::string& url, const std::string& error) override;
     void OnNewWindow(const std::string& url) override;
     void StartAirClient(std::string address);
     // Where the external game client may be, in the order they are tried.

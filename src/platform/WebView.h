@@ -25,6 +25,8 @@ public:
     virtual void OnExternalCall(const std::string& /*method*/, const std::string& /*argument*/) {}
     // The process rendering the pages died; the view shows nothing until it loads again.
     virtual void OnWebProcessTerminated() {}
+    // A page could not be reached; the view shows its error page in its place.
+    virtual void OnLoadFailed(const std::string& /*url*/, const std::string& /*error*/) {}
 };
 
 // What a host UI handler asks of the pages of a view.

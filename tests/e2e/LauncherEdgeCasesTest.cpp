@@ -216,6 +216,19 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     EXPECT_EQ(portal.CountRequests("/hang"), 1u);
 }
 
+// A portal out of reach: the panel shows the styled error page in place of the sign-in
+// page, and the log says which address failed and why, without its query.
+TEST_F(LauncherEdgeCases, ASignInPageOutOfReachShowsTheErrorPageAndAWarning) {
+    // Nothing listens on that port (a port the engine does not refuse outright).
+    StartClient({"page=http://127.0.0.1:59999/login.html?token=s3cret"});
+    const auto errorPageBackground = [](const e2e::Rgb& c) { return c.Near({20, 17, 15}, 4); };
+    ASSERT_TRUE(WaitForPagePixel({10, 10}, errorPageBackground, Name() + "-unreachable.png")) << install->Output();
+    const std::string output = install->Output();
+    EXPECT_NE(output.find("the sign-in page could not be loaded: http://127.0.0.1:59999/login.html ("), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
+}
+
 TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnce) {
     StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=2")});
     ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Requests();

@@ -133,7 +133,9 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
                               g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
                               return FALSE;
                           }
-                          static_cast<GtkWebView*>(self)->ShowErrorPage(uri != nullptr ? uri : "");
+                          auto* owner = static_cast<GtkWebView*>(self);
+                          owner->m_events.OnLoadFailed(uri != nullptr ? uri : "", error->message);
+                          owner->ShowErrorPage(uri != nullptr ? uri : "");
                           return TRUE;
                       }, this);
     m_signals.Connect(view, "web-process-terminated",

@@ -43,6 +43,13 @@ void HeadlessWebView::FinishLoad() {
     m_events.OnDocumentComplete(m_location, NavigationTarget::TopLevel);
 }
 
+void HeadlessWebView::FailLoad(const std::string& error) {
+    const std::string url = m_pendingUrl;
+    m_events.OnLoadFailed(url, error);
+    ShowErrorPage(url);
+    FinishLoad();
+}
+
 std::optional<std::string> HeadlessWebView::CallExternal(const std::string& method, const std::string& argument) {
     for (const auto& [name, value] : m_external.constantMethods) {
         if (name == method) {

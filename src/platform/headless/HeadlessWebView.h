@@ -40,6 +40,8 @@ public:
     void RequestNewWindow(const std::string& url) { m_events.OnNewWindow(url); }
     // The pending load finishes.
     void FinishLoad();
+    // The pending load fails; the error page shows in its place, as the real view does.
+    void FailLoad(const std::string& error);
     void FinishFrameLoad(const std::string& url);
     // The page's title changes (empty: the page has none).
     void SetTitle(const std::string& title) {
