@@ -22,7 +22,7 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     e2e::DisplaySession display;
     e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/login.html?game=varnholt")},
                                 .externalGameClient = true});
-    install.Start(display);
+    install.Start(display, {"--verbose"});
 
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << "no launcher window; client output:\n" << install.Output();
@@ -37,6 +37,11 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     const auto signIn = portal.WaitForRequest("/login.html", 30s);
     ASSERT_TRUE(signIn.has_value()) << "the sign-in page was never requested; client output:\n" << install.Output();
     EXPECT_EQ(signIn->QueryValue("game"), "varnholt");
+    // The picture is on screen before the web engine starts: the timeline says in which order.
+    const std::string output = install.Output();
+    ASSERT_NE(output.find("window mapped: Varnholt"), std::string::npos) << output;
+    ASSERT_NE(output.find("web context created"), std::string::npos) << output;
+    EXPECT_LT(output.find("window mapped: Varnholt"), output.find("web context created")) << output;
 
     // The page shows inside the launcher at the sign-in view's place: the gold of the
     // sign-in button, off its text, where the layout puts it.

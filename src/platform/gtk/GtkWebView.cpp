@@ -18,7 +18,7 @@ constexpr const char* kNoExternalScript =
     " catch (e) {}";
 constexpr const char* kMessageHandler = "varnholtExternal";
 // How long the first view waits for its window's first frame before it starts the engine anyway.
-constexpr guint kLongestWaitForFirstFrameMs = 1500;
+constexpr guint kLongestWaitForFirstFrameMs = 3000;
 
 // Shown in place of a page that could not be reached, instead of the engine's plain text.
 constexpr const char* kUnreachablePageBody = R"page(<!DOCTYPE html>
