@@ -1,6 +1,9 @@
 // The launcher comes up as a user sees it and goes away cleanly through the window manager.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 
 #include "Artifacts.h"
 #include "ClientInstall.h"
@@ -52,6 +55,13 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y)))
         << image->Pixel(button.x, button.y).Hex() << " at " << button.x << "," << button.y << ", see " << screenshot;
+    // Once the page has painted, the loading indication over the panel goes.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (install.Output().find("first page painted") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
+    }
+    EXPECT_NE(install.Output().find("first page painted"), std::string::npos) << install.Output();
 
     // Until it ends, no other window may show up: closing the launcher means cancel.
     const auto status = install.CloseAndWaitForExit(display, *launcher, 60s, [&] {

@@ -13,6 +13,7 @@ namespace platform::gtk {
 
 class WebSession;
 class ControlLayer;
+class GtkLoadingIndicator;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -42,6 +43,7 @@ public:
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;
     void ShowErrorPage(const std::string& address) override;
+    void ShowLoadingIndication(const Rect& rectInWindow) override;
     void Destroy() override;
 
 private:
@@ -57,6 +59,7 @@ private:
     void StopWaiting();
     void RegisterMessageHandler();
     void OfferProcessToNextView();
+    void RegisterPaintedHandler();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
     void OnScriptMessage(WebKitJavascriptResult* message);
@@ -79,6 +82,8 @@ private:
     bool m_destroyed = false;
     std::optional<Color> m_background;
     std::optional<PendingLoad> m_pendingLoad;
+    std::unique_ptr<GtkLoadingIndicator> m_loading;
+    bool m_paintedHandlerRegistered = false;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;
