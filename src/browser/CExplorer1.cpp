@@ -47,6 +47,12 @@ void CExplorer1::MoveWindow(const platform::Rect& rect) {
     }
 }
 
+void CExplorer1::ShowLoadingIndication(const platform::Rect& rect) {
+    if (m_view) {
+        m_view->ShowLoadingIndication(rect);
+    }
+}
+
 platform::Rect CExplorer1::GetWindowRect() const { return m_view ? m_view->GetRect() : platform::Rect(); }
 
 void CExplorer1::DestroyWindow() {

@@ -26,6 +26,8 @@ public:
     void SetSilent(bool silent);
     int GetReadyState() const;
     void MoveWindow(const platform::Rect& rect);
+    // A loading indication at this place of the window until the first page has painted.
+    void ShowLoadingIndication(const platform::Rect& rect);
     platform::Rect GetWindowRect() const;
     void DestroyWindow();
 

@@ -22,6 +22,14 @@ CDocHostUIHandlerImpl* g_pHostUIHandler = nullptr;
 // Where the customer-service face sits on the launcher artwork.
 constexpr platform::Rect kServiceButtonRect{80, 586, 80 + 104, 586 + 31};
 
+// Where the sign-in page shows on the launcher, by portal.
+platform::Rect SignInPageRect() {
+    if (AppSettings::Instance().GetValue("platform") == "6711") {
+        return platform::Rect::FromPointSize({317, 114}, {681, 500});
+    }
+    return platform::Rect::FromPointSize({279, 266}, {682, 351});
+}
+
 platform::WindowDescription PanelDescription() {
     platform::WindowDescription description;
     // The template's 416 x 252 dialog units; the launcher's rectangle decides the real size.
@@ -82,6 +90,8 @@ bool CControllersDlg::OnInitDialog() {
 
     AppSettings::Instance().SetDefaults();
     ReportFirstOpen();
+    // The player sees the sign-in page coming, not a black panel, however slow the portal.
+    m_browser.ShowLoadingIndication(SignInPageRect());
 
     if (m_browser.GetReadyState() == platform::READYSTATE_COMPLETE) {
         m_browser.Navigate("about:blank");
@@ -154,11 +164,7 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
     }
     LogDebug("sign-in page loaded: " + AddressForLog(url));
     platform::Milestone("sign-in page loaded");
-    if (AppSettings::Instance().GetValue("platform") == "6711") {
-        m_browser.MoveWindow(platform::Rect::FromPointSize({317, 114}, {681, 500}));
-    } else {
-        m_browser.MoveWindow(platform::Rect::FromPointSize({279, 266}, {682, 351}));
-    }
+    m_browser.MoveWindow(SignInPageRect());
     m_browser.SetVisible(true);
 }
 

@@ -50,6 +50,7 @@ bool COrvexClientDlg::OnInitDialog() {
     if (m_imgBackground.IsNull()) {
         m_imgBackground = FallbackBackground();
     }
+    platform::Milestone("launcher picture decoded");
     DrawLayeredBackground();
     if (m_pControlPanel && m_pControlPanel->GetWindow() != nullptr) {
         m_pControlPanel->GetWindow()->ShowWindow(platform::ShowCommand::Show);

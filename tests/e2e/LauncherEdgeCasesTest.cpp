@@ -180,6 +180,32 @@ bool WaitForConfigEnding(const e2e::ClientInstall& install, const std::string& e
     return false;
 }
 
+// A portal that does not answer: the panel, which the artwork leaves black, says that the
+// sign-in page is on its way.
+TEST_F(LauncherEdgeCases, WhileTheSignInPageLoadsThePanelShowsThatItIsComing) {
+    StartClient({"page=" + portal.Url("/hang?page=sign-in")});
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << install->Output();
+    const auto centre = layout::OnScreen(launcherTopLeft, {layout::kLauncherWebViewWidth / 2,
+                                                           layout::kLauncherWebViewHeight / 2});
+    const e2e::PixelRect middle{centre.x - 60, centre.y - 40, 120, 80};
+    const auto shot = e2e::ArtifactPath(Name() + ".png");
+    int gold = 0;
+    const auto deadline = Clock::now() + 30s;
+    while (gold < 20 && Clock::now() < deadline) {
+        ASSERT_TRUE(display.Screenshot(shot));
+        const auto screen = e2e::ScreenImage::Load(shot);
+        gold = 0;
+        for (int y = middle.y; y < middle.y + middle.height; ++y) {
+            for (int x = middle.x; x < middle.x + middle.width; ++x) {
+                gold += IsGold(screen.Pixel(x, y)) ? 1 : 0;
+            }
+        }
+        std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
+    }
+    EXPECT_GE(gold, 20) << "no loading indication in the middle of the panel, see " << shot;
+    EXPECT_TRUE(install->Running());
+}
+
 TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack) {
     const auto started = std::chrono::system_clock::now();
     StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=1")});

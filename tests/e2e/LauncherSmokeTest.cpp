@@ -1,6 +1,9 @@
 // The launcher comes up as a user sees it and goes away cleanly through the window manager.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 
 #include "Artifacts.h"
 #include "ClientInstall.h"
@@ -22,7 +25,7 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     e2e::DisplaySession display;
     e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/login.html?game=varnholt")},
                                 .externalGameClient = true});
-    install.Start(display);
+    install.Start(display, {"--verbose"});
 
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << "no launcher window; client output:\n" << install.Output();
@@ -37,6 +40,11 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     const auto signIn = portal.WaitForRequest("/login.html", 30s);
     ASSERT_TRUE(signIn.has_value()) << "the sign-in page was never requested; client output:\n" << install.Output();
     EXPECT_EQ(signIn->QueryValue("game"), "varnholt");
+    // The picture is on screen before the web engine starts: the timeline says in which order.
+    const std::string output = install.Output();
+    ASSERT_NE(output.find("window mapped: Varnholt"), std::string::npos) << output;
+    ASSERT_NE(output.find("web context created"), std::string::npos) << output;
+    EXPECT_LT(output.find("window mapped: Varnholt"), output.find("web context created")) << output;
 
     // The page shows inside the launcher at the sign-in view's place: the gold of the
     // sign-in button, off its text, where the layout puts it.
@@ -47,6 +55,13 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y)))
         << image->Pixel(button.x, button.y).Hex() << " at " << button.x << "," << button.y << ", see " << screenshot;
+    // Once the page has painted, the loading indication over the panel goes.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (install.Output().find("first page painted") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
+    }
+    EXPECT_NE(install.Output().find("first page painted"), std::string::npos) << install.Output();
 
     // Until it ends, no other window may show up: closing the launcher means cancel.
     const auto status = install.CloseAndWaitForExit(display, *launcher, 60s, [&] {

@@ -30,6 +30,8 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
     const auto windowClass =
         e2e::ChildProcess::Run({"xprop", "-id", std::to_string(*launcher), "WM_CLASS"}, display.ClientEnvironment());
     EXPECT_EQ(windowClass.output, "WM_CLASS(STRING) = \"orvex-client\", \"example.varnholt.Client\"\n");
+    // Its page is asked for once its picture is on screen.
+    ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
     // The player put it out of sight.
     ASSERT_TRUE(e2e::ChildProcess::Run({"xdotool", "windowminimize", std::to_string(*launcher)},
                                        display.ClientEnvironment())

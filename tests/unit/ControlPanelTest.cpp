@@ -70,6 +70,8 @@ class DocumentCompleteTest : public ControlPanelTest, public ::testing::WithPara
 TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThenShowsThePage) {
     WriteSettingsFile("platform=" + GetParam().platformKey + "\npage=http://portal/login?g=v\n");
     RunLauncherOnly([&](LauncherScene& scene) {
+        // Until then a loading indication holds the place where the page will show.
+        EXPECT_EQ(scene.view.LoadingIndication(), std::optional<Rect>(GetParam().expected));
         scene.view.FinishLoad();  // about:blank
         ASSERT_NE(CControllersDlg::HostUIHandler(), nullptr);
         EXPECT_EQ(scene.view.PolicyApplications(), 1);

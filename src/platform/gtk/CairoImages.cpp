@@ -1,6 +1,7 @@
 #include "CairoImages.h"
 
 #include <cstring>
+#include <vector>
 
 namespace platform::gtk {
 
@@ -24,7 +25,9 @@ CairoSurfacePtr SurfaceFromPremultiplied(const Image& image) {
 }
 
 CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha) {
-    CairoRegionPtr region(cairo_region_create());
+    // One region made from all runs at once: joining them one by one costs a pass over the
+    // growing region per run, which a full-screen picture feels at start-up.
+    std::vector<cairo_rectangle_int_t> runs;
     for (int y = 0; y < image.Height(); ++y) {
         const std::uint8_t* row = image.PixelAt(0, y);
         int runStart = -1;
@@ -33,13 +36,12 @@ CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha) {
             if (inside && runStart < 0) {
                 runStart = x;
             } else if (!inside && runStart >= 0) {
-                const cairo_rectangle_int_t run{runStart, y, x - runStart, 1};
-                cairo_region_union_rectangle(region.get(), &run);
+                runs.push_back({runStart, y, x - runStart, 1});
                 runStart = -1;
             }
         }
     }
-    return region;
+    return CairoRegionPtr(cairo_region_create_rectangles(runs.data(), static_cast<int>(runs.size())));
 }
 
 }  // namespace platform::gtk

@@ -4,6 +4,7 @@
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
+#include "GtkLoadingIndicator.h"
 #include "WebSession.h"
 
 namespace platform::gtk {
@@ -17,6 +18,14 @@ constexpr const char* kNoExternalScript =
     "try { Object.defineProperty(window, 'external', {value: null, writable: false, configurable: false}); }"
     " catch (e) {}";
 constexpr const char* kMessageHandler = "varnholtExternal";
+// Tells the host once the first frame of the top document has been produced.
+constexpr const char* kPaintedHandler = "varnholtPainted";
+constexpr const char* kPaintedScript =
+    "(function () { if (window.top !== window) return;"
+    " requestAnimationFrame(function () { requestAnimationFrame(function () {"
+    " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
+// How long the first view waits for its window's first frame before it starts the engine anyway.
+constexpr guint kLongestWaitForFirstFrameMs = 3000;
 
 // Shown in place of a page that could not be reached, instead of the engine's plain text.
 constexpr const char* kUnreachablePageBody = R"page(<!DOCTYPE html>
@@ -93,17 +102,87 @@ std::string ExternalScript(const ExternalObject& external) {
 }  // namespace
 
 GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer, WebViewEvents& events)
-    : m_events(events), m_layer(std::move(layer)), m_content(AdoptObject(webkit_user_content_manager_new())) {
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
-    webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    m_view = RetainObject(GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", session.Context(),
-                                                  "user-content-manager", m_content.get(), "settings", settings,
-                                                  nullptr)));
-    g_object_unref(settings);
+    : m_session(session), m_events(events), m_layer(std::move(layer)) {
+    if (m_session.HasStarted()) {
+        CreateEngineView();
+    } else {
+        WaitForFirstFrame();
+    }
+}
 
+void GtkWebView::WaitForFirstFrame() {
+    // The window draws its layer of controls as part of every frame; the engine starts once
+    // the first one is done. A window that is never drawn (kept hidden, on another desk)
+    // still gets its view a little later.
+    m_waitSignals.Connect(m_layer->Widget(), "draw", +[](GtkWidget*, cairo_t*, gpointer self) -> gboolean {
+        auto* view = static_cast<GtkWebView*>(self);
+        Milestone("first frame drawn, web engine starting");
+        view->m_waitSignals.DisconnectAll();
+        if (view->m_createSource == 0) {
+            view->m_createSource = g_idle_add(+[](gpointer data) -> gboolean {
+                auto* waiting = static_cast<GtkWebView*>(data);
+                waiting->m_createSource = 0;
+                waiting->CreateEngineView();
+                return G_SOURCE_REMOVE;
+            }, view);
+        }
+        return FALSE;
+    }, this);
+    m_fallbackSource = g_timeout_add(kLongestWaitForFirstFrameMs, +[](gpointer self) -> gboolean {
+        auto* view = static_cast<GtkWebView*>(self);
+        view->m_fallbackSource = 0;
+        view->CreateEngineView();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void GtkWebView::StopWaiting() {
+    m_waitSignals.DisconnectAll();
+    for (guint* source : {&m_createSource, &m_fallbackSource, &m_prepareSource}) {
+        if (*source != 0) {
+            g_source_remove(*source);
+            *source = 0;
+        }
+    }
+}
+
+void GtkWebView::CreateEngineView() {
+    StopWaiting();
+    if (m_view || m_destroyed) {
+        return;
+    }
+    m_view = m_session.TakePreparedView();
+    if (!m_view) {
+        m_view = m_session.NewView();
+    }
+    m_content = RetainObject(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get())));
+    Milestone("web view created");
+    ConnectViewSignals();
+    if (!m_external.messageMethods.empty()) {
+        RegisterMessageHandler();
+    }
+    if (m_loading) {
+        RegisterPaintedHandler();
+    }
+    RebuildUserContent();
+    if (m_background) {
+        SetBackgroundColor(*m_background);
+    }
+    m_layer->Put(m_view.get(), m_rect);
+    gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
+    if (m_loading) {
+        m_loading->Raise();
+    }
+    if (const std::optional<PendingLoad> load = std::exchange(m_pendingLoad, std::nullopt)) {
+        if (load->kind == PendingLoad::Kind::ErrorPage) {
+            ShowErrorPage(load->address);
+        } else {
+            Navigate(load->address);
+        }
+    }
+}
+
+void GtkWebView::ConnectViewSignals() {
     GtkWidget* view = m_view.get();
     m_signals.Connect(view, "decide-policy",
                       +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -146,14 +225,15 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     m_signals.Connect(view, "create", +[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
         return nullptr;
     }, this);
-
-    m_layer->Put(view, m_rect);
-    gtk_widget_show(view);
 }
 
 GtkWebView::~GtkWebView() { Destroy(); }
 
 void GtkWebView::Destroy() {
+    m_destroyed = true;
+    m_loading.reset();
+    StopWaiting();
+    m_pendingLoad.reset();
     if (!m_view) {
         return;
     }
@@ -167,32 +247,44 @@ void GtkWebView::Destroy() {
 void GtkWebView::Navigate(const std::string& url) {
     if (m_view) {
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view.get()), url.c_str());
+    } else if (!m_destroyed) {
+        m_pendingLoad = PendingLoad{PendingLoad::Kind::Address, url};
     }
 }
 
 void GtkWebView::Stop() {
     if (m_view) {
         webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(m_view.get()));
+    } else {
+        m_pendingLoad.reset();
     }
 }
 
 void GtkWebView::SetVisible(bool visible) {
+    m_visible = visible;
     if (m_view) {
         gtk_widget_set_visible(m_view.get(), visible ? TRUE : FALSE);
     }
 }
 
-bool GtkWebView::IsVisible() const { return m_view && gtk_widget_get_visible(m_view.get()); }
+bool GtkWebView::IsVisible() const { return m_view ? gtk_widget_get_visible(m_view.get()) != FALSE : !m_destroyed && m_visible; }
 
 int GtkWebView::GetReadyState() const {
     if (!m_view) {
-        return READYSTATE_UNINITIALIZED;
+        // Waiting for the engine: a queued load is a load under way, as it is in the engine.
+        if (m_destroyed) {
+            return READYSTATE_UNINITIALIZED;
+        }
+        return m_pendingLoad ? READYSTATE_LOADING : READYSTATE_COMPLETE;
     }
     return webkit_web_view_is_loading(WEBKIT_WEB_VIEW(m_view.get())) ? READYSTATE_LOADING : READYSTATE_COMPLETE;
 }
 
 std::string GtkWebView::GetLocation() const {
-    const gchar* uri = m_view ? webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view.get())) : nullptr;
+    if (!m_view) {
+        return m_pendingLoad ? m_pendingLoad->address : std::string();
+    }
+    const gchar* uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view.get()));
     return uri != nullptr ? uri : "";
 }
 
@@ -210,6 +302,7 @@ void GtkWebView::ApplyHostUiPolicy(const HostUiPolicy& policy) {
 }
 
 void GtkWebView::SetBackgroundColor(Color color) {
+    m_background = color;
     if (!m_view) {
         return;
     }
@@ -218,16 +311,22 @@ void GtkWebView::SetBackgroundColor(Color color) {
 }
 
 void GtkWebView::ExposeExternal(const ExternalObject& external) {
-    if (!m_hasExternal && !external.messageMethods.empty()) {
-        webkit_user_content_manager_register_script_message_handler(m_content.get(), kMessageHandler);
-        m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
-                          +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-                              static_cast<GtkWebView*>(self)->OnScriptMessage(message);
-                          }, this);
-    }
+    const bool registerHandler = m_content && !m_handlerRegistered && !external.messageMethods.empty();
     m_external = external;
     m_hasExternal = true;
+    if (registerHandler) {
+        RegisterMessageHandler();
+    }
     RebuildUserContent();
+}
+
+void GtkWebView::RegisterMessageHandler() {
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), kMessageHandler);
+    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
+                      +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
+                          static_cast<GtkWebView*>(self)->OnScriptMessage(message);
+                      }, this);
+    m_handlerRegistered = true;
 }
 
 std::string GtkWebView::GetTitle() const {
@@ -258,9 +357,18 @@ void GtkWebView::OnScriptMessage(WebKitJavascriptResult* message) {
 }
 
 void GtkWebView::RebuildUserContent() {
+    if (!m_content) {
+        return;  // applied when the engine view is made
+    }
     const HostUiPolicy& policy = m_policy;
     webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
+    if (m_loading) {
+        WebKitUserScript* painted = webkit_user_script_new(kPaintedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+        webkit_user_content_manager_add_script(m_content.get(), painted);
+        webkit_user_script_unref(painted);
+    }
     if (!policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
@@ -317,11 +425,63 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
         m_hasDocument = true;
     } else if (event == WEBKIT_LOAD_FINISHED) {
         m_hasDocument = true;
+        OfferProcessToNextView();
         m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
     }
 }
 
+void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) {
+    if (m_destroyed) {
+        return;
+    }
+    m_loading = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
+    if (m_content) {
+        m_loading->Raise();
+        RegisterPaintedHandler();
+        RebuildUserContent();
+    }
+}
+
+void GtkWebView::RegisterPaintedHandler() {
+    if (m_paintedHandlerRegistered) {
+        return;
+    }
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), kPaintedHandler);
+    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kPaintedHandler).c_str(),
+                      +[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+                          auto* view = static_cast<GtkWebView*>(self);
+                          if (view->m_loading) {
+                              Milestone("first page painted");
+                              view->m_loading.reset();
+                              view->RebuildUserContent();
+                          }
+                      }, this);
+    m_paintedHandlerRegistered = true;
+}
+
+void GtkWebView::OfferProcessToNextView() {
+    // Once a page of the portal runs, the next view (the game window's) is made in its web
+    // process while the player signs in: the hand-off then starts no engine process.
+    if (m_prepareSource != 0 || !m_session.WantsPreparedView() || !g_str_has_prefix(GetLocation().c_str(), "http")) {
+        return;
+    }
+    m_prepareSource = g_idle_add_full(G_PRIORITY_LOW, +[](gpointer self) -> gboolean {
+        auto* view = static_cast<GtkWebView*>(self);
+        view->m_prepareSource = 0;
+        if (view->m_view) {
+            view->m_session.PrepareViewBeside(WEBKIT_WEB_VIEW(view->m_view.get()));
+        }
+        return G_SOURCE_REMOVE;
+    }, this, nullptr);
+}
+
 void GtkWebView::ShowErrorPage(const std::string& address) {
+    if (!m_view) {
+        if (!m_destroyed) {
+            m_pendingLoad = PendingLoad{PendingLoad::Kind::ErrorPage, address};
+        }
+        return;
+    }
     webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), UnreachablePage(address).c_str(), address.c_str(),
                                         nullptr);
 }

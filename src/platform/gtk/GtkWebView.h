@@ -6,14 +6,23 @@
 #include "../glib/GObjectPtr.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace platform::gtk {
 
 class WebSession;
 class ControlLayer;
+class GtkLoadingIndicator;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
+//
+// Starting the web engine takes longer than painting the first window, so the first view of
+// the process makes its WebKitWebView only after its window's first frame: until then it
+// keeps what it is asked (place, visibility, settings, the address to load) and hands it
+// over once the engine view exists. Later views are made at once, from a view the session
+// prepared beside the first one when there is one.
 class GtkWebView final : public WebView {
 public:
     GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer, WebViewEvents& events);
@@ -34,14 +43,29 @@ public:
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;
     void ShowErrorPage(const std::string& address) override;
+    void ShowLoadingIndication(const Rect& rectInWindow) override;
     void Destroy() override;
 
 private:
+    // What was asked to load before the engine view existed.
+    struct PendingLoad {
+        enum class Kind { Address, ErrorPage } kind = Kind::Address;
+        std::string address;
+    };
+
+    void WaitForFirstFrame();
+    void CreateEngineView();
+    void ConnectViewSignals();
+    void StopWaiting();
+    void RegisterMessageHandler();
+    void OfferProcessToNextView();
+    void RegisterPaintedHandler();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
     void OnScriptMessage(WebKitJavascriptResult* message);
     void RebuildUserContent();
 
+    WebSession& m_session;
     WebViewEvents& m_events;
     GObjectPtr<GtkWidget> m_view;
     std::shared_ptr<ControlLayer> m_layer;
@@ -51,8 +75,19 @@ private:
     HostUiPolicy m_policy;
     ExternalObject m_external;
     bool m_hasExternal = false;
+    bool m_handlerRegistered = false;
     bool m_silent = false;
     bool m_hasDocument = false;
+    bool m_visible = true;
+    bool m_destroyed = false;
+    std::optional<Color> m_background;
+    std::optional<PendingLoad> m_pendingLoad;
+    std::unique_ptr<GtkLoadingIndicator> m_loading;
+    bool m_paintedHandlerRegistered = false;
+    SignalConnections m_waitSignals;
+    guint m_createSource = 0;
+    guint m_fallbackSource = 0;
+    guint m_prepareSource = 0;
 };
 
 }  // namespace platform::gtk

@@ -17,7 +17,11 @@ std::string UnderDirectory(const gchar* base, const char* leaf) {
 
 WebSession::WebSession() = default;
 
-WebSession::~WebSession() = default;
+WebSession::~WebSession() {
+    if (m_prepared) {
+        gtk_widget_destroy(m_prepared.get());
+    }
+}
 
 void WebSession::Create() {
     const std::string dataDirectory = UnderDirectory(g_get_user_data_dir(), "web");
@@ -55,6 +59,36 @@ WebKitWebsiteDataManager* WebSession::DataManager() {
         Create();
     }
     return m_dataManager.get();
+}
+
+GObjectPtr<GtkWidget> WebSession::NewView() { return MakeView(nullptr); }
+
+void WebSession::PrepareViewBeside(WebKitWebView* related) {
+    if (m_preparedOnce) {
+        return;
+    }
+    m_preparedOnce = true;
+    m_prepared = MakeView(related);
+    Milestone("next web view prepared");
+}
+
+GObjectPtr<GtkWidget> WebSession::TakePreparedView() { return std::move(m_prepared); }
+
+GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
+    GObjectPtr<WebKitUserContentManager> content = AdoptObject(webkit_user_content_manager_new());
+    GObjectPtr<WebKitSettings> settings = AdoptObject(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
+    webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // A related view shares its relative's context and web process.
+    GtkWidget* view = related != nullptr
+                          ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                                    content.get(), "settings", settings.get(), nullptr))
+                          : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(),
+                                                    "user-content-manager", content.get(), "settings", settings.get(),
+                                                    nullptr));
+    return RetainObject(view);
 }
 
 }  // namespace platform::gtk

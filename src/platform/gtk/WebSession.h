@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <string>
@@ -20,12 +21,27 @@ public:
 
     WebKitWebContext* Context();
     WebKitWebsiteDataManager* DataManager();
+    // Whether the engine has been started (the context made) in this process.
+    bool HasStarted() const { return m_context != nullptr; }
+
+    // A new engine view with the client's settings and its own user content manager; the
+    // engine gives it a web process.
+    GObjectPtr<GtkWidget> NewView();
+    // Once per process: a view is made now in the web process of the one given, for the
+    // next view that is asked for.
+    bool WantsPreparedView() const { return !m_preparedOnce; }
+    void PrepareViewBeside(WebKitWebView* related);
+    // The prepared view, or null when there is none.
+    GObjectPtr<GtkWidget> TakePreparedView();
 
 private:
     void Create();
+    GObjectPtr<GtkWidget> MakeView(WebKitWebView* related);
 
     GObjectPtr<WebKitWebsiteDataManager> m_dataManager;
     GObjectPtr<WebKitWebContext> m_context;
+    GObjectPtr<GtkWidget> m_prepared;
+    bool m_preparedOnce = false;
 };
 
 }  // namespace platform::gtk

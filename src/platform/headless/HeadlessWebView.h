@@ -33,6 +33,8 @@ public:
     void ExposeExternal(const ExternalObject& external) override { m_external = external; }
     std::string GetTitle() const override { return m_title; }
     void ShowErrorPage(const std::string& address) override { m_errorPages.push_back(address); }
+    void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
+    const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
 
     // A page (or the user) starts a navigation: true when it went ahead.
     bool RequestNavigation(const std::string& url, NavigationTarget target = NavigationTarget::TopLevel);
@@ -77,6 +79,7 @@ private:
     std::vector<std::string> m_startedRequests;
     std::vector<bool> m_visibilityHistory;
     std::vector<std::string> m_errorPages;
+    std::optional<Rect> m_loadingIndication;
     std::string m_pendingUrl;
     std::string m_location;
     std::string m_title;

@@ -1,0 +1,83 @@
+#include "GtkLoadingIndicator.h"
+
+#include <cmath>
+
+#include "ControlLayer.h"
+
+namespace platform::gtk {
+
+namespace {
+// A few turns a second are enough to say "busy" and cost the page next to nothing.
+constexpr guint kStepMs = 80;
+constexpr int kStepsPerTurn = 12;
+constexpr double kRingRadius = 11.0;
+constexpr double kRingWidth = 3.0;
+// The launcher's gold, and the muted tone of its dark panels' lines.
+constexpr double kGold[3] = {0xd9 / 255.0, 0xa0 / 255.0, 0x66 / 255.0};
+constexpr double kTrack[3] = {0x3a / 255.0, 0x2c / 255.0, 0x22 / 255.0};
+constexpr const char* kText = "正在加载…";
+constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 10";
+}  // namespace
+
+GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, const Rect& rectInWindow)
+    : m_layer(std::move(layer)), m_area(RetainObject(gtk_drawing_area_new())) {
+    GtkWidget* area = m_area.get();
+    m_signals.Connect(area, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
+        return static_cast<GtkLoadingIndicator*>(self)->OnDraw(cr);
+    }, this);
+    m_layer->Put(area, rectInWindow);
+    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(m_layer->Widget()), area, TRUE);
+    gtk_widget_show(area);
+    m_tickSource = g_timeout_add(kStepMs, +[](gpointer self) -> gboolean {
+        auto* indicator = static_cast<GtkLoadingIndicator*>(self);
+        indicator->m_step = (indicator->m_step + 1) % kStepsPerTurn;
+        gtk_widget_queue_draw(indicator->m_area.get());
+        return G_SOURCE_CONTINUE;
+    }, this);
+}
+
+GtkLoadingIndicator::~GtkLoadingIndicator() {
+    if (m_tickSource != 0) {
+        g_source_remove(m_tickSource);
+    }
+    m_signals.DisconnectAll();
+    m_layer->Remove(m_area.get());
+}
+
+void GtkLoadingIndicator::Raise() {
+    GtkWidget* area = m_area.get();
+    if (gtk_widget_get_parent(area) == m_layer->Widget()) {
+        gtk_overlay_reorder_overlay(GTK_OVERLAY(m_layer->Widget()), area, -1);
+    }
+}
+
+gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
+    GtkWidget* area = m_area.get();
+    const double width = gtk_widget_get_allocated_width(area);
+    const double height = gtk_widget_get_allocated_height(area);
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, kText));
+    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    int textWidth = 0;
+    int textHeight = 0;
+    pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
+
+    const double gap = 10.0;
+    const double centreX = width / 2.0;
+    const double ringY = (height - (2 * kRingRadius + gap + textHeight)) / 2.0 + kRingRadius;
+    cairo_set_line_width(cr, kRingWidth);
+    cairo_set_source_rgb(cr, kTrack[0], kTrack[1], kTrack[2]);
+    cairo_arc(cr, centreX, ringY, kRingRadius, 0, 2 * M_PI);
+    cairo_stroke(cr);
+    const double start = 2 * M_PI * m_step / kStepsPerTurn - M_PI / 2;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_source_rgb(cr, kGold[0], kGold[1], kGold[2]);
+    cairo_arc(cr, centreX, ringY, kRingRadius, start, start + M_PI / 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, centreX - textWidth / 2.0, ringY + kRingRadius + gap);
+    pango_cairo_show_layout(cr, layout.get());
+    return FALSE;
+}
+
+}  // namespace platform::gtk

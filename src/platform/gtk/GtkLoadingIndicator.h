@@ -1,0 +1,36 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <memory>
+
+#include "../Geometry.h"
+#include "../glib/GObjectPtr.h"
+
+namespace platform::gtk {
+
+class ControlLayer;
+
+// A turning ring and "正在加载…" in the launcher's gold, over the place where a page is
+// about to show. It takes no input: presses go to whatever lies below.
+class GtkLoadingIndicator {
+public:
+    GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, const Rect& rectInWindow);
+    ~GtkLoadingIndicator();
+    GtkLoadingIndicator(const GtkLoadingIndicator&) = delete;
+    GtkLoadingIndicator& operator=(const GtkLoadingIndicator&) = delete;
+
+    // Above every control put into the layer so far.
+    void Raise();
+
+private:
+    gboolean OnDraw(cairo_t* cr);
+
+    std::shared_ptr<ControlLayer> m_layer;
+    GObjectPtr<GtkWidget> m_area;
+    SignalConnections m_signals;
+    guint m_tickSource = 0;
+    int m_step = 0;
+};
+
+}  // namespace platform::gtk
