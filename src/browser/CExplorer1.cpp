@@ -53,6 +53,12 @@ void CExplorer1::ShowLoadingIndication(const platform::Rect& rect) {
     }
 }
 
+void CExplorer1::SetPageDrawing(platform::PageDrawing drawing) {
+    if (m_view) {
+        m_view->SetPageDrawing(drawing);
+    }
+}
+
 platform::Rect CExplorer1::GetWindowRect() const { return m_view ? m_view->GetRect() : platform::Rect(); }
 
 void CExplorer1::DestroyWindow() {

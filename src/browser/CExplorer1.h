@@ -28,6 +28,7 @@ public:
     void MoveWindow(const platform::Rect& rect);
     // A loading indication at this place of the window until the first page has painted.
     void ShowLoadingIndication(const platform::Rect& rect);
+    void SetPageDrawing(platform::PageDrawing drawing);
     platform::Rect GetWindowRect() const;
     void DestroyWindow();
 

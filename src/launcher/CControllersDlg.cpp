@@ -86,6 +86,9 @@ bool CControllersDlg::OnInitDialog() {
         m_browser.SetVisible(false);
         m_browser.MoveWindow(platform::Rect::FromPointSize({2000, 2000}, {1, 1}));
         m_browser.SetSilent(true);
+        // A sign-in form needs no GPU: drawn in software its first frame comes at once, also
+        // where GL is itself rendered in software.
+        m_browser.SetPageDrawing(platform::PageDrawing::Software);
     }
 
     AppSettings::Instance().SetDefaults();

@@ -47,6 +47,11 @@ constexpr int READYSTATE_UNINITIALIZED = 0;
 constexpr int READYSTATE_LOADING = 1;
 constexpr int READYSTATE_COMPLETE = 4;
 
+// How a view's pages are drawn. Software suits plain pages such as a sign-in form: their
+// first frame then needs no GPU set-up, which takes seconds where GL is rendered in
+// software (virtual machines, old drivers) and more in the web process's sandbox.
+enum class PageDrawing { Accelerated, Software };
+
 class WebView {
 public:
     virtual ~WebView() = default;
@@ -63,6 +68,8 @@ public:
     virtual void ApplyHostUiPolicy(const HostUiPolicy& policy) = 0;
     // What the view shows where no page has painted yet (before the first page, while it loads).
     virtual void SetBackgroundColor(Color color) = 0;
+    // Before the first page: later pages keep it. Accelerated unless asked.
+    virtual void SetPageDrawing(PageDrawing drawing) = 0;
     // Every frame of every later page, of any origin, finds this object as window.external.
     virtual void ExposeExternal(const ExternalObject& external) = 0;
     virtual std::string GetTitle() const = 0;

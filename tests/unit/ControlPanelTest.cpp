@@ -72,6 +72,7 @@ TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThen
     RunLauncherOnly([&](LauncherScene& scene) {
         // Until then a loading indication holds the place where the page will show.
         EXPECT_EQ(scene.view.LoadingIndication(), std::optional<Rect>(GetParam().expected));
+        EXPECT_EQ(scene.view.Drawing(), platform::PageDrawing::Software) << "a form needs no GPU";
         scene.view.FinishLoad();  // about:blank
         ASSERT_NE(CControllersDlg::HostUIHandler(), nullptr);
         EXPECT_EQ(scene.view.PolicyApplications(), 1);

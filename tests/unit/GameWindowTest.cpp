@@ -47,6 +47,7 @@ TEST_F(GameWindowTest, OpensMaximisedOnTheGameAddressWithTrayAndVersion) {
         EXPECT_EQ(window.GetTitle(), "Varnholt");
         EXPECT_EQ(view.NavigateCalls(), std::vector<std::string>{kGame});
         EXPECT_TRUE(view.IsSilent());
+        EXPECT_EQ(view.Drawing(), platform::PageDrawing::Accelerated) << "a game may want the GPU";
         EXPECT_EQ(view.CallExternal("getAppVersion"), "1.0.0.1");
         EXPECT_EQ(view.CallExternal("getAppVersion", "ignored argument"), "1.0.0.1");
         EXPECT_EQ(view.CallExternal("getGsName", "x"), std::nullopt) << "nothing else is reachable";

@@ -168,6 +168,9 @@ void GtkWebView::CreateEngineView() {
     if (m_background) {
         SetBackgroundColor(*m_background);
     }
+    if (m_drawing != PageDrawing::Accelerated) {
+        SetPageDrawing(m_drawing);
+    }
     m_layer->Put(m_view.get(), m_rect);
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
     if (m_loading) {
@@ -308,6 +311,17 @@ void GtkWebView::SetBackgroundColor(Color color) {
     }
     const GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view.get()), &rgba);
+}
+
+void GtkWebView::SetPageDrawing(PageDrawing drawing) {
+    m_drawing = drawing;
+    if (!m_view) {
+        return;
+    }
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())),
+                                                     drawing == PageDrawing::Software
+                                                         ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
+                                                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 void GtkWebView::ExposeExternal(const ExternalObject& external) {

@@ -44,6 +44,7 @@ public:
     std::string GetTitle() const override;
     void ShowErrorPage(const std::string& address) override;
     void ShowLoadingIndication(const Rect& rectInWindow) override;
+    void SetPageDrawing(PageDrawing drawing) override;
     void Destroy() override;
 
 private:
@@ -81,6 +82,7 @@ private:
     bool m_visible = true;
     bool m_destroyed = false;
     std::optional<Color> m_background;
+    PageDrawing m_drawing = PageDrawing::Accelerated;
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<GtkLoadingIndicator> m_loading;
     bool m_paintedHandlerRegistered = false;

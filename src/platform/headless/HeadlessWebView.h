@@ -34,6 +34,8 @@ public:
     std::string GetTitle() const override { return m_title; }
     void ShowErrorPage(const std::string& address) override { m_errorPages.push_back(address); }
     void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
+    void SetPageDrawing(PageDrawing drawing) override { m_drawing = drawing; }
+    PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
 
     // A page (or the user) starts a navigation: true when it went ahead.
@@ -80,6 +82,7 @@ private:
     std::vector<bool> m_visibilityHistory;
     std::vector<std::string> m_errorPages;
     std::optional<Rect> m_loadingIndication;
+    PageDrawing m_drawing = PageDrawing::Accelerated;
     std::string m_pendingUrl;
     std::string m_location;
     std::string m_title;
