@@ -12,7 +12,11 @@
 #include "../glib/GObjectPtr.h"
 #include "GtkUserInterface.h"
 #include "GtkWindowMenu.h"
+#include "HitTestPointer.h"
+#include "IdlePoster.h"
+#include "LayeredPicture.h"
 #include "SkinnedFrameSurface.h"
+#include "SkinnedFramePointer.h"
 
 namespace platform::gtk {
 
@@ -60,6 +64,8 @@ public:
     WebSession& Session() { return m_webSession; }
     GtkResources& ResourcesOfApp() { return m_resources; }
     void ForgetOverlay(GtkOverlayLayer* layer);
+    // Whether an event happened on the window itself, not on one of its controls.
+    bool IsOwnEvent(GdkWindow* eventWindow) const;
 
 private:
     void ConnectSignals();
@@ -67,17 +73,6 @@ private:
     void PostToOwner(std::function<void(WindowEvents&)> deliver);
     void ApplyShape();
     gboolean OnDraw(cairo_t* cr);
-    gboolean OnButtonPress(GdkEventButton* event);
-    gboolean OnButtonRelease(GdkEventButton* event);
-    gboolean OnFrameButtonPress(GdkEventButton* event);
-    gboolean OnFrameButtonRelease(GdkEventButton* event);
-    gboolean OnFrameMotion(GdkEventMotion* event);
-    void OnFrameEnter(GdkEventCrossing* event);
-    void FramePointerAt(Point point);
-    Point WindowPointOf(double rootX, double rootY) const;
-    void OnFrameLeave();
-    bool IsOwnEvent(GdkWindow* eventWindow) const;
-    void SetFrameCursor(HitTestCode code);
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
     gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
@@ -93,24 +88,14 @@ private:
     GtkOverlayLayer* m_overlay = nullptr;
     SignalConnections m_signals;
     GtkUserInterface::ModalRun m_run;
-    std::optional<Image> m_picture;
-    CairoSurfacePtr m_pictureSurface;
+    LayeredPicture m_picture;
     std::optional<Rect> m_lastRect;
-    std::vector<guint> m_pendingCommands;
+    IdlePoster m_posted;
     SkinnedFrameSurface m_frameSurface;
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
     std::optional<Color> m_clientBackground;
-    // A press on the caption moves the window once the pointer really moves, so that a
-    // double-click still reaches the frame.
-    struct CaptionDrag {
-        bool armed = false;
-        int button = 0;
-        double rootX = 0;
-        double rootY = 0;
-    } m_captionDrag;
-    HitTestCode m_cursorCode = HitTestCode::Nowhere;
-    bool m_pointerInFrame = false;
-    bool m_closeSpotHeld = false;
+    SkinnedFramePointer m_framePointer;
+    HitTestPointer m_pointer;
 };
 
 }  // namespace platform::gtk
