@@ -5,6 +5,7 @@
 #include "ControlLayer.h"
 
 #include <utility>
+#include "AccessibleButtonWidget.h"
 #include "GtkImageButton.h"
 #include "GtkOverlayLayer.h"
 #include "GtkResources.h"
@@ -242,7 +243,9 @@ void GtkTopLevelWindow::ConnectSignals() {
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "map-event", +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-        Milestone("window mapped: " + static_cast<GtkTopLevelWindow*>(self)->GetTitle());
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        window->OnMapped();
+        Milestone("window mapped: " + window->GetTitle());
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "screen-changed", +[](GtkWidget*, GdkScreen*, gpointer self) {
@@ -274,6 +277,7 @@ void GtkTopLevelWindow::Destroy() {
     }
     m_signals.DisconnectAll();
     m_windowMenu.reset();
+    m_frameButtons.reset();
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
     m_window = nullptr;
@@ -475,11 +479,33 @@ std::unique_ptr<Window> GtkTopLevelWindow::CreateOverlayLayer(WindowEvents& even
     return layer;
 }
 
-std::unique_ptr<ImageButton> GtkTopLevelWindow::CreateImageButton(int id, const Image& normal, const Image& pressed) {
+void GtkTopLevelWindow::SetFrameButtons(const std::vector<FrameButton>& buttons) {
+    if (m_window == nullptr) {
+        return;
+    }
+    if (!m_frameButtons) {
+        m_frameButtons = std::make_unique<FrameButtonWidgets>(m_controls, [this](int id) {
+            PostToOwner([id](WindowEvents& events) { events.OnFrameButtonActivate(id); });
+        });
+    }
+    m_frameButtons->Update(buttons);
+}
+
+// A window shown gives the focus to its first control, a button now that buttons take it:
+// the keys belong to the page (or to nobody) until the user moves the focus, so that a
+// stray Enter never presses a button.
+void GtkTopLevelWindow::OnMapped() {
+    if (AccessibleButtonWidget::Is(gtk_window_get_focus(m_window)) && !gtk_window_get_focus_visible(m_window)) {
+        gtk_window_set_focus(m_window, m_controls->FirstFocusableNonButton());
+    }
+}
+
+std::unique_ptr<ImageButton> GtkTopLevelWindow::CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                                  const std::string& accessibleName) {
     if (m_window == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GtkImageButton>(m_controls, m_events, id, normal, pressed);
+    return std::make_unique<GtkImageButton>(m_controls, m_events, id, normal, pressed, accessibleName);
 }
 
 std::unique_ptr<WebView> GtkTopLevelWindow::CreateWebView(WebViewEvents& events) {

@@ -11,6 +11,7 @@
 #include "CairoImages.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkUserInterface.h"
+#include "FrameButtonWidgets.h"
 #include "GtkWindowMenu.h"
 #include "HitTestPointer.h"
 #include "IdlePoster.h"
@@ -54,7 +55,9 @@ public:
     void SetClientBackground(Color color) override;
     void SetOwner(GtkTopLevelWindow& owner);
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
-    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
+    void SetFrameButtons(const std::vector<FrameButton>& buttons) override;
+    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                   const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
 
     GtkWindow* NativeWindow() const { return m_window; }
@@ -77,6 +80,7 @@ private:
     gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
     WindowEvents& KeyboardTarget();
+    void OnMapped();
 
     GtkUserInterface& m_ui;
     WebSession& m_webSession;
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
     std::optional<Color> m_clientBackground;
     SkinnedFramePointer m_framePointer;
+    std::unique_ptr<FrameButtonWidgets> m_frameButtons;
     HitTestPointer m_pointer;
 };
 
