@@ -412,7 +412,7 @@ gboolean GtkTopLevelWindow::OnDraw(cairo_t* cr) {
     if (IsSkinned()) {
         const Size size{gtk_widget_get_allocated_width(GTK_WIDGET(m_window)),
                         gtk_widget_get_allocated_height(GTK_WIDGET(m_window))};
-        m_frameSurface.Paint(cr, size, m_events);
+        m_frameSurface.Paint(cr, size, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)), m_events);
         return FALSE;  // the controls draw themselves over the client area
     }
     m_picture.Paint(cr);
