@@ -146,18 +146,18 @@ TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAn
 
     // Tab goes through them in reading order; the focused one wears the mark.
     ASSERT_TRUE(display.Activate(launcher));
-    TabTo("官网", 1);
+    ASSERT_NO_FATAL_FAILURE(TabTo("官网", 1));
     ExpectMark(Button("官网"), true, "home-focused");
     ExpectMark(Button("充值"), false, "home-focused");
     ASSERT_TRUE(display.Key("Return"));
     ExpectOpened(1, "/home.html");
 
-    TabTo("充值", 1);
+    ASSERT_NO_FATAL_FAILURE(TabTo("充值", 1));
     ExpectMark(Button("官网"), false, "charge-focused");
     ASSERT_TRUE(display.Key("space"));
     ExpectOpened(2, "/charge.html");
-    TabTo("论坛", 1);
-    TabTo("关闭", 1);
+    ASSERT_NO_FATAL_FAILURE(TabTo("论坛", 1));
+    ASSERT_NO_FATAL_FAILURE(TabTo("关闭", 1));
 
     ASSERT_TRUE(buttons->Press("客服中心"));
     ExpectOpened(3, "/service.html");
@@ -197,13 +197,13 @@ TEST_F(Accessibility, CaptionButtonsAreNamedPushButtonsThatTheKeyboardReachesAnd
     // The page's own links come first, then the caption from the left.
     const auto home = Button("官网");
     ExpectMark(home, false, "page-focused");
-    TabTo("官网", 12);
+    ASSERT_NO_FATAL_FAILURE(TabTo("官网", 12));
     ExpectMark(home, true, "home-focused");
     ASSERT_TRUE(display.Key("Return"));
     ASSERT_TRUE(install->BrowserCalls().WaitFor(1, 30s)) << install->Output();
     EXPECT_EQ(install->BrowserCalls().Calls().back().at(1), portal.Url("/home.html"));
 
-    TabTo("刷新", 1);
+    ASSERT_NO_FATAL_FAILURE(TabTo("刷新", 1));
     ExpectMark(home, false, "reload-focused");
     const std::size_t loads = portal.CountRequests("/game/play.html");
     ASSERT_TRUE(display.Key("space"));
