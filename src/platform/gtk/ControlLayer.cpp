@@ -22,6 +22,9 @@ ControlLayer::~ControlLayer() { m_signals.DisconnectAll(); }
 void ControlLayer::Put(GtkWidget* control, const Rect& rect, Coverage coverage) {
     m_places[control] = {rect, coverage};
     gtk_overlay_add_overlay(m_overlay.get(), control);
+    // The overlay gives each control a window of its own; a see-through control's lets the
+    // pointer through to the window below, crossings included.
+    gtk_overlay_set_overlay_pass_through(m_overlay.get(), control, coverage == Coverage::SeeThrough ? TRUE : FALSE);
     UpdateFocusOrder();
 }
 

@@ -6,6 +6,7 @@
 
 #include <utility>
 #include "AccessibleButtonWidget.h"
+#include "DialogKeys.h"
 #include "GtkImageButton.h"
 #include "GtkOverlayLayer.h"
 #include "GtkResources.h"
@@ -16,17 +17,6 @@ namespace platform::gtk {
 namespace {
 constexpr int kApplicationIconId = 7;
 constexpr const char* kOwnWindowKey = "varnholt-top-level-window";
-
-Key KeyOf(guint keyval) {
-    switch (keyval) {
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter: return Key::Enter;
-        case GDK_KEY_Escape: return Key::Escape;
-        default: return Key::Other;
-    }
-}
-
 }  // namespace
 
 GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSession, GtkResources& resources,
@@ -224,7 +214,7 @@ void GtkTopLevelWindow::ConnectSignals() {
         }
     }, this);
     m_signals.Connect(m_window, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        return static_cast<GtkTopLevelWindow*>(self)->OnKeyPress(event);
+        return DialogKeys::OnKeyPress(*event, static_cast<GtkTopLevelWindow*>(self)->KeyboardTarget());
     }, this);
     m_signals.Connect(m_window, "configure-event", +[](GtkWidget*, GdkEventConfigure* event, gpointer self) -> gboolean {
         static_cast<GtkTopLevelWindow*>(self)->OnConfigure(event);
@@ -432,26 +422,6 @@ WindowEvents& GtkTopLevelWindow::KeyboardTarget() {
         }
     }
     return m_events;
-}
-
-gboolean GtkTopLevelWindow::OnKeyPress(GdkEventKey* event) {
-    const Key key = KeyOf(event->keyval);
-    if (key == Key::Other) {
-        return FALSE;
-    }
-    WindowEvents& target = KeyboardTarget();
-    switch (target.PreTranslateKeyDown(key)) {
-        case KeyDisposition::Discard: return TRUE;
-        case KeyDisposition::DispatchToTarget: return FALSE;  // on to the focused control
-        case KeyDisposition::DialogDefault:
-            if (key == Key::Enter) {
-                target.OnOK();
-            } else {
-                target.OnCancel();
-            }
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void GtkTopLevelWindow::OnConfigure(GdkEventConfigure* event) {

@@ -77,7 +77,6 @@ private:
     void ApplyShape();
     gboolean OnDraw(cairo_t* cr);
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
-    gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
     WindowEvents& KeyboardTarget();
     void OnMapped();
