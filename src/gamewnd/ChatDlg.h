@@ -45,6 +45,9 @@ protected:
     void LayoutCaptionButtons(int windowWidth) override;
     std::optional<platform::HitTestCode> ButtonHitCode(int id) const override;
     bool DispatchButtonRelease(int id) override;
+    std::string CaptionButtonName(const CDUIButton& button) const override {
+        return button.m_nID == kCloseButton ? "关闭" : SkinnedDialog::CaptionButtonName(button);
+    }
     void OnClientAreaChanged(const platform::Rect& client) override;
 
 private:

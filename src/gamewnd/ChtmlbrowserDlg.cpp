@@ -130,6 +130,16 @@ bool ChtmlbrowserDlg::DispatchButtonRelease(int id) {
     }
 }
 
+// The glyph buttons go by the names the window menu gives the same commands.
+std::string ChtmlbrowserDlg::CaptionButtonName(const CDUIButton& button) const {
+    switch (button.m_nID) {
+        case kCloseButton: return "关闭";
+        case kMaximizeButton: return ShownMaximized() ? "还原" : "最大化";
+        case kMinimizeButton: return "最小化";
+        default: return SkinnedDialog::CaptionButtonName(button);
+    }
+}
+
 void ChtmlbrowserDlg::OnCommand(int id) {
     if (id == kChatButton) {
         ShowSecondaryWindow();

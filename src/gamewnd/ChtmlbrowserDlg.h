@@ -74,6 +74,7 @@ protected:
     void LayoutCaptionButtons(int windowWidth) override;
     std::optional<platform::HitTestCode> ButtonHitCode(int id) const override;
     bool DispatchButtonRelease(int id) override;
+    std::string CaptionButtonName(const CDUIButton& button) const override;
     void OnClientAreaChanged(const platform::Rect& client) override;
 
 private:

@@ -59,11 +59,11 @@ CDocHostUIHandlerImpl* CControllersDlg::HostUIHandler() { return g_pHostUIHandle
 void CControllersDlg::ResetProcessStateForTests() { ReleaseHostUIHandler(); }
 
 void CControllersDlg::CreateImageButton(std::unique_ptr<platform::ImageButton>& button, int id, int normalImage,
-                                        int pressedImage) {
+                                        int pressedImage, const std::string& name) {
     // The buttons' faces belong to them alone and do not pass through the cache.
     const platform::Image normal = ResourceImageCache::LoadUncached(normalImage, platform::ResourceKind::Bitmap);
     const platform::Image pressed = ResourceImageCache::LoadUncached(pressedImage, platform::ResourceKind::Bitmap);
-    button = GetWindow()->CreateImageButton(id, normal, pressed);
+    button = GetWindow()->CreateImageButton(id, normal, pressed, name);
     if (button) {
         button->SetSize({normal.Width(), normal.Height()});
         button->MoveWindow({0, 0, 100, 100});
@@ -71,12 +71,13 @@ void CControllersDlg::CreateImageButton(std::unique_ptr<platform::ImageButton>& 
 }
 
 bool CControllersDlg::OnInitDialog() {
-    CreateImageButton(m_btnClose, kCloseButton, 135, 151);
-    CreateImageButton(m_btnHome, kHomeButton, 155, 159);
-    CreateImageButton(m_btnBbs, kBbsButton, 153, 157);
-    CreateImageButton(m_btnCharge, kChargeButton, 154, 158);
+    // The names are the labels the faces show (the close face shows a cross).
+    CreateImageButton(m_btnClose, kCloseButton, 135, 151, "关闭");
+    CreateImageButton(m_btnHome, kHomeButton, 155, 159, "官网");
+    CreateImageButton(m_btnBbs, kBbsButton, 153, 157, "论坛");
+    CreateImageButton(m_btnCharge, kChargeButton, 154, 158, "充值");
     // The customer-service face keeps one fixed place on the artwork.
-    CreateImageButton(m_btnService, kServiceButton, 156, 160);
+    CreateImageButton(m_btnService, kServiceButton, 156, 160, "客服中心");
     if (m_btnService) {
         m_btnService->MoveWindow(kServiceButtonRect);
     }

@@ -47,7 +47,7 @@ protected:
 
 private:
     void CreateImageButton(std::unique_ptr<platform::ImageButton>& button, int id, int normalImage,
-                           int pressedImage);
+                           int pressedImage, const std::string& name);
     void OpenSetting(const char* key);
     static void ReleaseHostUIHandler();
 

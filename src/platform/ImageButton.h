@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// A push button drawn from two pictures (normal, held down); a click reports the
-// button's id to its window's OnCommand.
+// A push button drawn from two pictures (normal, held down); a click, or Space or Enter
+// while it has the keyboard focus, reports the button's id to its window's OnCommand.
 class ImageButton {
 public:
     virtual ~ImageButton() = default;

@@ -39,6 +39,15 @@ struct WindowDescription {
 // whole window.
 using Region = std::vector<Rect>;
 
+// A button painted in a skinned window's frame, as the keyboard and assistive
+// technologies reach it: its id, where it is (window coordinates) and what it is called.
+struct FrameButton {
+    int id = 0;
+    Rect rect;
+    std::string name;
+    bool operator==(const FrameButton&) const = default;
+};
+
 class Window {
 public:
     virtual ~Window() = default;
@@ -72,10 +81,15 @@ public:
     virtual void BeginKeyboardDrag(KeyboardDrag drag) = 0;
     // What shows in the client area where no control has painted (yet).
     virtual void SetClientBackground(Color color) = 0;
+    // The frame's buttons as they are now; pressing one from the keyboard or an assistive
+    // technology reaches OnFrameButtonActivate once the current event is over.
+    virtual void SetFrameButtons(const std::vector<FrameButton>& buttons) = 0;
 
     // A transparent layer over this window with handlers of its own; it follows the window.
     virtual std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) = 0;
-    virtual std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) = 0;
+    // accessibleName: what assistive technologies call the button.
+    virtual std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                           const std::string& accessibleName) = 0;
     virtual std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) = 0;
 };
 

@@ -69,6 +69,8 @@ public:
     virtual NcHandling OnNcLButtonUp(HitTestCode, Point) { return NcHandling::DefaultProcessing; }
     virtual NcHandling OnNcLButtonDblClk(HitTestCode, Point) { return NcHandling::DefaultProcessing; }
     virtual void OnActivate(bool /*active*/) {}
+    // A frame button pressed from the keyboard or by an assistive technology.
+    virtual void OnFrameButtonActivate(int /*id*/) {}
     // The smallest size the user may give the window, from the system's.
     virtual Size OnGetMinTrackSize(Size systemMinimum) { return systemMinimum; }
 };

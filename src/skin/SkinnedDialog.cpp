@@ -292,12 +292,42 @@ void SkinnedDialog::OnSize(platform::SizeType type, platform::Size size) {
         m_rgnWindow = RoundedWindowRegion(size);
         GetWindow()->SetWindowRegion(m_rgnWindow);
     }
+    if (type == platform::SizeType::Restored || type == platform::SizeType::Maximized) {
+        m_shownSize = type;
+    }
     LayoutCaptionButtons(size.width);
+    PublishCaptionButtons();
     if (type == platform::SizeType::Restored || type == platform::SizeType::Maximized) {
         Repaint();
         const platform::Rect window{0, 0, size.width, size.height};
         OnClientAreaChanged(CalcClientRect(window, m_nCaptionHeight, m_nBorderWidth).value_or(window));
     }
+}
+
+void SkinnedDialog::PublishCaptionButtons() {
+    if (GetWindow() == nullptr) {
+        return;
+    }
+    std::vector<platform::FrameButton> published;
+    for (const auto& [id, button] : m_buttons) {
+        if (button.m_bVisible) {
+            published.push_back({id, button.m_rect, CaptionButtonName(button)});
+        }
+    }
+    GetWindow()->SetFrameButtons(published);
+}
+
+// A key or an assistive technology pressed the button: what a click on it does.
+void SkinnedDialog::OnFrameButtonActivate(int id) {
+    const auto found = m_buttons.find(id);
+    if (found == m_buttons.end() || !found->second.m_bVisible || DispatchButtonRelease(id)) {
+        return;
+    }
+    found->second.Press();
+    if (found->second.GenericRelease() && GetWindow() != nullptr) {
+        GetWindow()->PostCommand(id);
+    }
+    Repaint();
 }
 
 void SkinnedDialog::MoveButton(int id, const platform::Rect& rect) {

@@ -58,6 +58,7 @@ public:
     platform::NcHandling OnNcLButtonDown(platform::HitTestCode code, platform::Point point) override;
     platform::NcHandling OnNcLButtonUp(platform::HitTestCode code, platform::Point point) override;
     void OnActivate(bool active) override;
+    void OnFrameButtonActivate(int id) override;
     platform::Size OnGetMinTrackSize(platform::Size systemMinimum) override;
     void OnSize(platform::SizeType type, platform::Size size) override;
 
@@ -72,6 +73,13 @@ protected:
     virtual std::optional<platform::HitTestCode> ButtonHitCode(int id) const = 0;
     // A release over a button: true when the window acted on it itself.
     virtual bool DispatchButtonRelease(int id) = 0;
+    // What the keyboard and assistive technologies call a button: its text, unless the
+    // window names its glyph buttons.
+    virtual std::string CaptionButtonName(const CDUIButton& button) const { return button.m_strText; }
+    // Tells the window where the buttons are and what they are called now.
+    void PublishCaptionButtons();
+    // Whether the window was last shown maximised, as its size handler heard.
+    bool ShownMaximized() const { return m_shownSize == platform::SizeType::Maximized; }
     // The client area changed; place what fills it.
     virtual void OnClientAreaChanged(const platform::Rect&) {}
     // The answer of the system's own hit test, from the window's styles.
@@ -81,4 +89,5 @@ protected:
 private:
     FrameValues m_values;
     std::shared_ptr<const platform::Image> m_smallIcon;
+    platform::SizeType m_shownSize = platform::SizeType::Restored;
 };

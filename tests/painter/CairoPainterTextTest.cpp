@@ -102,6 +102,29 @@ TEST_F(TextTest, TheOriginMovesTheTextByWholePixels) {
     EXPECT_EQ(there, here.Offset(3, 7));
 }
 
+// A HiDPI window's surface has two device pixels to a logical one: the painter works in
+// logical pixels, and the text lands where it would at 1x, twice as large, drawn at the
+// device's resolution.
+TEST_F(TextTest, ADeviceScaledSurfaceIsPaintedInLogicalPixels) {
+    const Rect single = Draw("Varnholt 官网", kButton);
+    const CairoSurfacePtr doubled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 160));
+    cairo_surface_set_device_scale(doubled.get(), 2, 2);
+    {
+        CairoPainter scaled(doubled.get(), {}, &cache);
+        EXPECT_EQ(scaled.SurfaceSize(), (Size{400, 80}));
+        cairo_set_source_rgb(scaled.Context(), 1, 1, 1);
+        cairo_paint(scaled.Context());
+        scaled.ExcludeClip({0, 40, 400, 80});
+        scaled.DrawText("Varnholt 官网", kButton, kRed, {20, 10});
+        scaled.DrawText("below the clip", kButton, kRed, {20, 50});
+    }
+    const Rect ink = InkBox(doubled.get(), kWhite);
+    EXPECT_NEAR(ink.left, 2 * single.left, 2);
+    EXPECT_NEAR(ink.top, 2 * single.top, 2);
+    EXPECT_NEAR(ink.Width(), 2 * single.Width(), 4);
+    EXPECT_NEAR(ink.Height(), 2 * single.Height(), 4);
+}
+
 TEST_F(TextTest, TranslucentColourCoversAtMostItsAlpha) {
     Draw("HOME", kButton, {20, 10}, Color{255, 0, 0, 128});
     int strongest = 255;

@@ -35,6 +35,17 @@ TEST_F(ControlPanelTest, InitialisationOrder) {
     });
 }
 
+TEST_F(ControlPanelTest, ButtonsAreNamedAfterTheirLabels) {
+    RunLauncherOnly([&](LauncherScene& scene) {
+        for (auto [id, name] : {std::pair{1, "关闭"}, {4, "官网"}, {3, "充值"}, {2, "论坛"}, {5, "客服中心"}}) {
+            const auto* button = scene.panelWindow.ButtonWithId(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->AccessibleName(), name) << id;
+        }
+        scene.launcher.Events().OnCloseRequested();
+    });
+}
+
 TEST_F(ControlPanelTest, ButtonsFollowThePanelWidth) {
     RunLauncherOnly([&](LauncherScene& scene) {
         scene.launcher.DragTo({100, 100});

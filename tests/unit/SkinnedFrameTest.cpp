@@ -82,6 +82,29 @@ TEST_F(SkinnedFrameTest, FinalButtonRectanglesAtWidth1000) {
     });
 }
 
+TEST_F(SkinnedFrameTest, TheWindowKnowsWhereTheButtonsAreAndWhatTheyAreCalled) {
+    WithGameWindow([&](HeadlessWindow& window) {
+        using platform::FrameButton;
+        const std::vector<FrameButton> restored = {
+            {10, {735, 10, 775, 30}, "官网"},    {11, {870, 10, 910, 30}, "充值"},
+            {12, {780, 10, 820, 30}, "刷新"},    {13, {825, 10, 865, 30}, "清理"},
+            {110, {970, 10, 990, 30}, "关闭"},   {111, {948, 10, 968, 30}, "最大化"},
+            {112, {926, 10, 946, 30}, "最小化"},
+        };
+        EXPECT_EQ(window.FrameButtons(), restored);
+        // Maximised, the middle glyph restores, and the buttons follow the new width.
+        window.ShowWindow(platform::ShowCommand::Maximize);
+        window.ResizeTo({1600, 900}, platform::SizeType::Maximized);
+        ASSERT_EQ(window.FrameButtons().size(), restored.size());
+        EXPECT_EQ(window.FrameButtons()[5], (FrameButton{111, {1548, 10, 1568, 30}, "还原"}));
+        window.ShowWindow(platform::ShowCommand::Minimize);
+        EXPECT_EQ(window.FrameButtons()[5].name, "还原") << "a minimised window keeps what it was";
+        window.ShowWindow(platform::ShowCommand::Restore);
+        window.ResizeTo({1000, 700}, platform::SizeType::Restored);
+        EXPECT_EQ(window.FrameButtons(), restored);
+    });
+}
+
 TEST(ClientRectangle, InsideCaptionAndEdgesUnlessFarOff) {
     EXPECT_EQ(SkinnedDialog::CalcClientRect({0, 0, 1000, 700}, 39, 3), (Rect{3, 39, 997, 697}));
     EXPECT_EQ(SkinnedDialog::CalcClientRect({-32000, -32000, 0, 0}, 39, 3), std::nullopt);
@@ -143,6 +166,39 @@ TEST_F(SkinnedFrameTest, CaptionButtonsCallTheirOperations) {
         game->OnNcLButtonUp(HitTestCode::MinimizeButton, {930, 15});
         EXPECT_FALSE(window.IsVisible()) << "minimised to the tray";
         EXPECT_TRUE(window.PostedCommands().empty()) << "the window's own buttons post nothing";
+    });
+}
+
+// Space or Enter on a focused caption button, or an assistive technology's press, does what
+// a click does, and leaves no face pressed.
+TEST_F(SkinnedFrameTest, KeyboardPressesDoWhatClicksDo) {
+    WriteSettingsFile("home=http://h/\ncharge=http://c/\n");
+    AppSettings::Instance().SetDefaults();
+    app.m_strGameUrl = "http://portal/game/play.html";
+    WithGameWindow([&](HeadlessWindow& window) {
+        auto& view = *window.WebViewAt(0);
+        window.ActivateFrameButton(10);
+        window.ActivateFrameButton(11);
+        EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{"http://h/", "http://c/"}));
+        window.ActivateFrameButton(12);
+        EXPECT_EQ(view.NavigateCalls().size(), 2u);
+        Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
+        window.ActivateFrameButton(13);
+        EXPECT_EQ(Ui().MessageBoxes().back().text, "确定清理浏览器缓存?");
+        window.ActivateFrameButton(111);
+        EXPECT_TRUE(window.IsMaximized());
+        window.ActivateFrameButton(111);
+        EXPECT_FALSE(window.IsMaximized());
+        Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
+        window.ActivateFrameButton(110);
+        EXPECT_EQ(Ui().MessageBoxes().back().caption, "关闭提示");
+        window.ActivateFrameButton(4242);  // no such button: nothing
+        window.ActivateFrameButton(112);
+        EXPECT_FALSE(window.IsVisible()) << "minimised to the tray";
+        for (const auto& [id, button] : game->m_buttons) {
+            EXPECT_EQ(button.FrameIndex(), 0) << id;
+        }
+        EXPECT_TRUE(window.PostedCommands().empty());
     });
 }
 
@@ -370,6 +426,9 @@ TEST_F(SkinnedFrameTest, OverlappingButtonsAndGenericRelease) {
         EXPECT_EQ(window.PostedCommands(), std::vector<int>{30});
         EXPECT_TRUE(Button(30).m_bChecked);
         EXPECT_FALSE(Button(30).m_bPressed);
+        window.ActivateFrameButton(30);
+        EXPECT_EQ(window.PostedCommands(), (std::vector<int>{30, 30})) << "a key press is a press and a release";
+        EXPECT_FALSE(Button(30).m_bPressed);
     });
 }
 
@@ -432,6 +491,7 @@ TEST_F(SkinnedFrameTest, SecondaryWindowFrameScriptsAndClosing) {
     auto& window = *dynamic_cast<HeadlessWindow*>(chat.GetWindow());
     window.ResizeTo({440, 412});
     EXPECT_EQ(chat.m_buttons.at(20).m_rect, (Rect{415, 3, 435, 23}));
+    EXPECT_EQ(window.FrameButtons(), (std::vector<platform::FrameButton>{{20, {415, 3, 435, 23}, "关闭"}}));
     EXPECT_EQ(chat.OnHitTest({420, 10}), HitTestCode::CloseButton);
     EXPECT_EQ(chat.OnHitTest({25, 25}), HitTestCode::SystemMenu) << "though the icon is drawn at (5, 5)";
     EXPECT_EQ(chat.OnGetMinTrackSize({100, 10}).height, 29);

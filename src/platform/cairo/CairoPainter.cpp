@@ -51,6 +51,15 @@ int FloorHalf(int value) {
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
+// A surface with a device scale (a HiDPI window's) is drawn on in its logical pixels.
+Size LogicalSize(cairo_surface_t* surface) {
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    return {static_cast<int>(std::lround(cairo_image_surface_get_width(surface) / scaleX)),
+            static_cast<int>(std::lround(cairo_image_surface_get_height(surface) / scaleY))};
+}
+
 Rect Intersection(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -134,7 +143,7 @@ CairoPainter::CairoPainter(Size size, Rect damage, CairoSurfaceCache* cache)
 CairoPainter::CairoPainter(CairoSurfacePtr surface, Rect damage, CairoSurfaceCache* cache)
     : m_surface(std::move(surface)),
       m_cr(cairo_create(m_surface.get())),
-      m_size{cairo_image_surface_get_width(m_surface.get()), cairo_image_surface_get_height(m_surface.get())},
+      m_size(LogicalSize(m_surface.get())),
       m_damage(damage.IsEmpty() ? Rect{} : damage),
       m_cache(cache != nullptr ? *cache : CairoSurfaceCache::ForThisThread()) {
     if (!m_damage.IsEmpty()) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "AccessibleButtonWidget.h"
+
 namespace platform::gtk {
 
 ControlLayer::ControlLayer() : m_overlay(RetainObject(GTK_OVERLAY(gtk_overlay_new()))) {
@@ -17,24 +19,30 @@ ControlLayer::ControlLayer() : m_overlay(RetainObject(GTK_OVERLAY(gtk_overlay_ne
 
 ControlLayer::~ControlLayer() { m_signals.DisconnectAll(); }
 
-void ControlLayer::Put(GtkWidget* control, const Rect& rect) {
-    m_places[control] = rect;
+void ControlLayer::Put(GtkWidget* control, const Rect& rect, Coverage coverage) {
+    m_places[control] = {rect, coverage};
     gtk_overlay_add_overlay(m_overlay.get(), control);
+    // The overlay gives each control a window of its own; a see-through control's lets the
+    // pointer through to the window below, crossings included.
+    gtk_overlay_set_overlay_pass_through(m_overlay.get(), control, coverage == Coverage::SeeThrough ? TRUE : FALSE);
+    UpdateFocusOrder();
 }
 
 void ControlLayer::Move(GtkWidget* control, const Rect& rect) {
     const auto found = m_places.find(control);
-    if (found == m_places.end() || found->second == rect) {
+    if (found == m_places.end() || found->second.rect == rect) {
         return;
     }
-    found->second = rect;
+    found->second.rect = rect;
     gtk_widget_queue_resize(Widget());
+    UpdateFocusOrder();
 }
 
 void ControlLayer::Remove(GtkWidget* control) {
     if (m_places.erase(control) == 0) {
         return;
     }
+    UpdateFocusOrder();
     if (gtk_widget_get_parent(control) == Widget()) {
         gtk_container_remove(GTK_CONTAINER(m_overlay.get()), control);
     }
@@ -46,12 +54,41 @@ bool ControlLayer::Contains(GtkWidget* widget) const {
 
 std::vector<Rect> ControlLayer::VisibleControlRects() const {
     std::vector<Rect> rects;
-    for (const auto& [control, rect] : m_places) {
-        if (gtk_widget_get_visible(control)) {
-            rects.push_back(rect);
+    for (const auto& [control, place] : m_places) {
+        if (place.coverage == Coverage::Opaque && gtk_widget_get_visible(control)) {
+            rects.push_back(place.rect);
         }
     }
     return rects;
+}
+
+GtkWidget* ControlLayer::FirstFocusableNonButton() const {
+    for (const auto& [control, place] : m_places) {
+        if (!AccessibleButtonWidget::Is(control) && gtk_widget_get_visible(control) && gtk_widget_get_can_focus(control)) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+void ControlLayer::UpdateFocusOrder() {
+    std::vector<std::pair<GtkWidget*, Rect>> controls;
+    for (const auto& [control, place] : m_places) {
+        controls.emplace_back(control, place.rect);
+    }
+    std::stable_sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.second.top, a.second.left) < std::pair(b.second.top, b.second.left);
+    });
+    GList* chain = nullptr;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+        chain = g_list_prepend(chain, it->first);
+    }
+    // Left to itself, the overlay's order follows neither the places nor the order of creation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    gtk_container_set_focus_chain(GTK_CONTAINER(m_overlay.get()), chain);
+#pragma GCC diagnostic pop
+    g_list_free(chain);
 }
 
 gboolean ControlLayer::PlaceChild(GtkWidget* child, GdkRectangle* allocation) const {
@@ -59,7 +96,7 @@ gboolean ControlLayer::PlaceChild(GtkWidget* child, GdkRectangle* allocation) co
     if (found == m_places.end()) {
         return FALSE;
     }
-    const Rect& rect = found->second;
+    const Rect& rect = found->second.rect;
     // GTK warns about allocations below a widget's minimum; ask for it, then give the place.
     int minimumWidth = 0;
     int minimumHeight = 0;

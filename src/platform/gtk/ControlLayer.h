@@ -11,6 +11,10 @@
 
 namespace platform::gtk {
 
+// Whether a control hides what the window paints under it, or is only drawn over it (a
+// frame button, whose face the frame paints).
+enum class Coverage { Opaque, SeeThrough };
+
 // The controls of a window at exact pixel places. They sit in a GtkOverlay whose size
 // they never influence, so a window can shrink below its controls' rectangles and the core
 // lays them out again on every size change.
@@ -22,18 +26,26 @@ public:
     ControlLayer& operator=(const ControlLayer&) = delete;
 
     GtkWidget* Widget() const { return GTK_WIDGET(m_overlay.get()); }
-    void Put(GtkWidget* control, const Rect& rect);
+    void Put(GtkWidget* control, const Rect& rect, Coverage coverage = Coverage::Opaque);
     void Move(GtkWidget* control, const Rect& rect);
     void Remove(GtkWidget* control);
     bool Contains(GtkWidget* widget) const;
-    // Where the shown controls are, in window coordinates.
+    // Where the shown opaque controls are, in window coordinates.
     std::vector<Rect> VisibleControlRects() const;
+    // The first control that takes the focus and is no button (the page), or null.
+    GtkWidget* FirstFocusableNonButton() const;
 
 private:
     gboolean PlaceChild(GtkWidget* child, GdkRectangle* allocation) const;
+    // Tab goes through the controls in reading order: top to bottom, then left to right.
+    void UpdateFocusOrder();
 
     GObjectPtr<GtkOverlay> m_overlay;
-    std::map<GtkWidget*, Rect> m_places;
+    struct Place {
+        Rect rect;
+        Coverage coverage;
+    };
+    std::map<GtkWidget*, Place> m_places;
     SignalConnections m_signals;
 };
 

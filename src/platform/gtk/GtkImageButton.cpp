@@ -1,12 +1,13 @@
 #include "GtkImageButton.h"
 
+#include "AccessibleButtonWidget.h"
 #include "ControlLayer.h"
 
 namespace platform::gtk {
 
 GtkImageButton::GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents& events, int id, const Image& normal,
-                               const Image& pressed)
-    : m_area(RetainObject(gtk_drawing_area_new())),
+                               const Image& pressed, const std::string& accessibleName)
+    : m_area(RetainObject(AccessibleButtonWidget::Create(accessibleName, PointerInput::Own))),
       m_layer(std::move(layer)),
       m_events(events),
       m_id(id),
@@ -14,7 +15,6 @@ GtkImageButton::GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents
       m_pressed(cairo::CairoSurfaceCache::Convert(pressed)) {
     GtkWidget* area = m_area.get();
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
-    gtk_widget_set_can_focus(area, FALSE);
     m_signals.Connect(area, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
         return static_cast<GtkImageButton*>(self)->OnDraw(cr);
     }, this);
@@ -23,6 +23,10 @@ GtkImageButton::GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents
     }, this);
     m_signals.Connect(area, "button-release-event", +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
         return static_cast<GtkImageButton*>(self)->OnRelease(event);
+    }, this);
+    m_signals.Connect(area, "activate", +[](GtkWidget*, gpointer self) {
+        auto* button = static_cast<GtkImageButton*>(self);
+        button->m_events.OnCommand(button->m_id);  // may run a nested loop (a message box), like a click
     }, this);
     m_signals.Connect(area, "realize", +[](GtkWidget* widget, gpointer) {
         GdkCursor* hand = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer");
@@ -53,7 +57,7 @@ gboolean GtkImageButton::OnDraw(cairo_t* cr) {
         cairo_set_source_surface(cr, face, 0, 0);
         cairo_paint(cr);
     }
-    return TRUE;
+    return FALSE;  // the focus mark goes over the face
 }
 
 gboolean GtkImageButton::OnPress(GdkEventButton* event) {

@@ -8,16 +8,18 @@
 #include "../glib/GObjectPtr.h"
 
 #include <memory>
+#include <string>
 
 namespace platform::gtk {
 
 class ControlLayer;
 
 // A drawn push button: its normal picture, the pressed one while held; a release over it
-// is a click.
+// is a click, and so are Space and Enter while it has the focus.
 class GtkImageButton final : public ImageButton {
 public:
-    GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents& events, int id, const Image& normal, const Image& pressed);
+    GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents& events, int id, const Image& normal,
+                   const Image& pressed, const std::string& accessibleName);
     ~GtkImageButton() override;
 
     int Id() const override { return m_id; }

@@ -30,11 +30,12 @@ void GtkOverlayLayer::ShowWindow(ShowCommand command) {
     m_visible = command != ShowCommand::Hide && command != ShowCommand::Minimize;
 }
 
-std::unique_ptr<ImageButton> GtkOverlayLayer::CreateImageButton(int id, const Image& normal, const Image& pressed) {
+std::unique_ptr<ImageButton> GtkOverlayLayer::CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                                const std::string& accessibleName) {
     if (m_owner == nullptr || m_owner->NativeWindow() == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GtkImageButton>(m_owner->Controls(), m_events, id, normal, pressed);
+    return std::make_unique<GtkImageButton>(m_owner->Controls(), m_events, id, normal, pressed, accessibleName);
 }
 
 std::unique_ptr<WebView> GtkOverlayLayer::CreateWebView(WebViewEvents& events) {

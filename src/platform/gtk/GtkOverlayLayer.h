@@ -34,7 +34,9 @@ public:
     void BeginKeyboardDrag(KeyboardDrag) override {}
     void SetClientBackground(Color) override {}
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents&) override { return nullptr; }
-    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
+    void SetFrameButtons(const std::vector<FrameButton>&) override {}
+    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                   const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
 
     GtkTopLevelWindow& Owner() const { return *m_owner; }

@@ -4,8 +4,9 @@
 
 #include "ControlLayer.h"
 
-#include <cmath>
 #include <utility>
+#include "AccessibleButtonWidget.h"
+#include "DialogKeys.h"
 #include "GtkImageButton.h"
 #include "GtkOverlayLayer.h"
 #include "GtkResources.h"
@@ -16,36 +17,18 @@ namespace platform::gtk {
 namespace {
 constexpr int kApplicationIconId = 7;
 constexpr const char* kOwnWindowKey = "varnholt-top-level-window";
-
-Key KeyOf(guint keyval) {
-    switch (keyval) {
-        case GDK_KEY_Return:
-        case GDK_KEY_KP_Enter:
-        case GDK_KEY_ISO_Enter: return Key::Enter;
-        case GDK_KEY_Escape: return Key::Escape;
-        default: return Key::Other;
-    }
-}
-
-std::optional<GdkWindowEdge> EdgeOf(HitTestCode code) {
-    switch (code) {
-        case HitTestCode::Left: return GDK_WINDOW_EDGE_WEST;
-        case HitTestCode::Right: return GDK_WINDOW_EDGE_EAST;
-        case HitTestCode::Top: return GDK_WINDOW_EDGE_NORTH;
-        case HitTestCode::Bottom: return GDK_WINDOW_EDGE_SOUTH;
-        case HitTestCode::TopLeft: return GDK_WINDOW_EDGE_NORTH_WEST;
-        case HitTestCode::TopRight: return GDK_WINDOW_EDGE_NORTH_EAST;
-        case HitTestCode::BottomLeft: return GDK_WINDOW_EDGE_SOUTH_WEST;
-        case HitTestCode::BottomRight: return GDK_WINDOW_EDGE_SOUTH_EAST;
-        default: return std::nullopt;
-    }
-}
 }  // namespace
 
 GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSession, GtkResources& resources,
                                      const WindowDescription& description, WindowEvents& events)
-    : m_ui(ui), m_webSession(webSession), m_resources(resources), m_description(description), m_events(events) {
-    m_window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    : m_ui(ui),
+      m_webSession(webSession),
+      m_resources(resources),
+      m_description(description),
+      m_events(events),
+      m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
+      m_framePointer(*this, events),
+      m_pointer(m_window, events) {
     g_object_ref(m_window);  // ours until Destroy, whatever GTK does with the toplevel list
     g_object_set_data(G_OBJECT(m_window), kOwnWindowKey, this);
     gtk_window_set_title(m_window, description.title.c_str());
@@ -180,23 +163,7 @@ void GtkTopLevelWindow::PostCommand(int id) {
 }
 
 void GtkTopLevelWindow::PostToOwner(std::function<void(WindowEvents&)> deliver) {
-    struct Posted {
-        GtkTopLevelWindow* window;
-        std::function<void(WindowEvents&)> deliver;
-        guint source;
-    };
-    auto* posted = new Posted{this, std::move(deliver), 0};
-    const guint source = g_idle_add_full(
-        G_PRIORITY_DEFAULT_IDLE,
-        +[](gpointer data) -> gboolean {
-            auto* p = static_cast<Posted*>(data);
-            std::erase(p->window->m_pendingCommands, p->source);
-            p->deliver(p->window->m_events);
-            return G_SOURCE_REMOVE;
-        },
-        posted, +[](gpointer data) { delete static_cast<Posted*>(data); });
-    posted->source = source;
-    m_pendingCommands.push_back(source);
+    m_posted.Post([this, deliver = std::move(deliver)] { deliver(m_events); });
 }
 
 void GtkTopLevelWindow::ConnectSignals() {
@@ -213,30 +180,30 @@ void GtkTopLevelWindow::ConnectSignals() {
         if (!window->IsOwnEvent(event->window)) {
             return FALSE;
         }
-        return window->IsSkinned() ? window->OnFrameButtonPress(event) : window->OnButtonPress(event);
+        return window->IsSkinned() ? window->m_framePointer.OnButtonPress(event) : window->m_pointer.OnButtonPress(event);
     }, this);
     m_signals.Connect(m_window, "button-release-event", +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         if (!window->IsOwnEvent(event->window)) {
             return FALSE;
         }
-        return window->IsSkinned() ? window->OnFrameButtonRelease(event) : window->OnButtonRelease(event);
+        return window->IsSkinned() ? window->m_framePointer.OnButtonRelease(event) : window->m_pointer.OnButtonRelease(event);
     }, this);
     m_signals.Connect(m_window, "motion-notify-event", +[](GtkWidget*, GdkEventMotion* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
-        return window->IsSkinned() ? window->OnFrameMotion(event) : FALSE;
+        return window->IsSkinned() ? window->m_framePointer.OnMotion(event) : FALSE;
     }, this);
     m_signals.Connect(m_window, "enter-notify-event", +[](GtkWidget*, GdkEventCrossing* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         if (window->IsSkinned()) {
-            window->OnFrameEnter(event);
+            window->m_framePointer.OnEnter(event);
         }
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "leave-notify-event", +[](GtkWidget*, GdkEventCrossing*, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         if (window->IsSkinned()) {
-            window->OnFrameLeave();
+            window->m_framePointer.OnLeave();
         }
         return FALSE;
     }, this);
@@ -247,7 +214,7 @@ void GtkTopLevelWindow::ConnectSignals() {
         }
     }, this);
     m_signals.Connect(m_window, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        return static_cast<GtkTopLevelWindow*>(self)->OnKeyPress(event);
+        return DialogKeys::OnKeyPress(*event, static_cast<GtkTopLevelWindow*>(self)->KeyboardTarget());
     }, this);
     m_signals.Connect(m_window, "configure-event", +[](GtkWidget*, GdkEventConfigure* event, gpointer self) -> gboolean {
         static_cast<GtkTopLevelWindow*>(self)->OnConfigure(event);
@@ -266,7 +233,9 @@ void GtkTopLevelWindow::ConnectSignals() {
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "map-event", +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-        Milestone("window mapped: " + static_cast<GtkTopLevelWindow*>(self)->GetTitle());
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        window->OnMapped();
+        Milestone("window mapped: " + window->GetTitle());
         return FALSE;
     }, this);
     m_signals.Connect(m_window, "screen-changed", +[](GtkWidget*, GdkScreen*, gpointer self) {
@@ -292,14 +261,13 @@ void GtkTopLevelWindow::EndModal(int result) { m_ui.End(m_run, result); }
 
 void GtkTopLevelWindow::Destroy() {
     // What was posted to the owner never arrives for a window that is gone.
-    for (guint source : std::exchange(m_pendingCommands, {})) {
-        g_source_remove(source);
-    }
+    m_posted.CancelAll();
     if (m_window == nullptr) {
         return;
     }
     m_signals.DisconnectAll();
     m_windowMenu.reset();
+    m_frameButtons.reset();
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
     m_window = nullptr;
@@ -384,7 +352,7 @@ void GtkTopLevelWindow::CenterOnScreen() {
     GdkRectangle area{};
     gdk_monitor_get_workarea(monitor, &area);
     const Rect current = GetWindowRect();
-    const Size size = m_picture ? Size{m_picture->Width(), m_picture->Height()} : current.GetSize();
+    const Size size = m_picture.IsSet() ? m_picture.GetSize() : current.GetSize();
     const int x = area.x + (area.width - size.width) / 2;
     const int y = area.y + (area.height - size.height) / 2;
     gtk_window_move(m_window, x, y);
@@ -402,8 +370,7 @@ void GtkTopLevelWindow::SetLayeredPicture(const Image& premultiplied) {
     if (m_window == nullptr) {
         return;
     }
-    m_picture = premultiplied;
-    m_pictureSurface = SurfaceFromPremultiplied(premultiplied);
+    m_picture.Set(premultiplied);
     gtk_widget_set_size_request(GTK_WIDGET(m_window), premultiplied.Width(), premultiplied.Height());
     gtk_window_resize(m_window, std::max(1, premultiplied.Width()), std::max(1, premultiplied.Height()));
     ApplyShape();
@@ -411,19 +378,8 @@ void GtkTopLevelWindow::SetLayeredPicture(const Image& premultiplied) {
 }
 
 void GtkTopLevelWindow::ApplyShape() {
-    if (m_window == nullptr || !m_picture) {
-        return;
-    }
-    GtkWidget* widget = GTK_WIDGET(m_window);
-    // Fully transparent pixels are not part of the window: clicks there reach what lies below.
-    CairoRegionPtr input = RegionFromAlpha(*m_picture, 1);
-    gtk_widget_input_shape_combine_region(widget, input.get());
-    if (gdk_screen_is_composited(gtk_widget_get_screen(widget))) {
-        gtk_widget_shape_combine_region(widget, nullptr);
-    } else {
-        // Without a compositor there is no blending: cut the picture's silhouette instead.
-        CairoRegionPtr visible = RegionFromAlpha(*m_picture, 128);
-        gtk_widget_shape_combine_region(widget, visible.get());
+    if (m_window != nullptr) {
+        m_picture.ApplyShape(GTK_WIDGET(m_window));
     }
 }
 
@@ -446,178 +402,15 @@ gboolean GtkTopLevelWindow::OnDraw(cairo_t* cr) {
     if (IsSkinned()) {
         const Size size{gtk_widget_get_allocated_width(GTK_WIDGET(m_window)),
                         gtk_widget_get_allocated_height(GTK_WIDGET(m_window))};
-        m_frameSurface.Paint(cr, size, m_events);
+        m_frameSurface.Paint(cr, size, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)), m_events);
         return FALSE;  // the controls draw themselves over the client area
     }
-    if (!m_pictureSurface) {
-        return FALSE;
-    }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_pictureSurface.get(), 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    m_picture.Paint(cr);
     return FALSE;  // the controls draw themselves over the picture
-}
-
-gboolean GtkTopLevelWindow::OnButtonPress(GdkEventButton* event) {
-    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) {
-        return FALSE;
-    }
-    const Point point{static_cast<int>(event->x), static_cast<int>(event->y)};
-    const HitTestCode code = m_events.OnHitTest(point);
-    const int rootX = static_cast<int>(event->x_root);
-    const int rootY = static_cast<int>(event->y_root);
-    if (code == HitTestCode::Caption) {
-        gtk_window_begin_move_drag(m_window, static_cast<gint>(event->button), rootX, rootY, event->time);
-        return TRUE;
-    }
-    if (const auto edge = EdgeOf(code)) {
-        gtk_window_begin_resize_drag(m_window, *edge, static_cast<gint>(event->button), rootX, rootY, event->time);
-        return TRUE;
-    }
-    if (code == HitTestCode::CloseButton) {
-        m_closeSpotHeld = true;  // closes on the release, if that is still over it
-        return TRUE;
-    }
-    return FALSE;
-}
-
-gboolean GtkTopLevelWindow::OnButtonRelease(GdkEventButton* event) {
-    if (event->button != GDK_BUTTON_PRIMARY || !std::exchange(m_closeSpotHeld, false)) {
-        return FALSE;
-    }
-    const Point point{static_cast<int>(event->x), static_cast<int>(event->y)};
-    if (m_events.OnHitTest(point) == HitTestCode::CloseButton) {
-        m_events.OnCloseRequested();  // last: the owner may end the window
-    }
-    return TRUE;
-}
-
-gboolean GtkTopLevelWindow::OnFrameButtonPress(GdkEventButton* event) {
-    if (event->button != GDK_BUTTON_PRIMARY) {
-        return FALSE;
-    }
-    const Point point{static_cast<int>(event->x), static_cast<int>(event->y)};
-    const HitTestCode code = m_events.OnHitTest(point);
-    if (event->type == GDK_2BUTTON_PRESS) {
-        m_captionDrag.armed = false;
-        if (m_events.OnNcLButtonDblClk(code, point) == NcHandling::DefaultProcessing && code == HitTestCode::Caption) {
-            ShowWindow(IsMaximized() ? ShowCommand::Restore : ShowCommand::Maximize);
-        }
-        return TRUE;
-    }
-    if (event->type != GDK_BUTTON_PRESS) {
-        return TRUE;
-    }
-    if (m_events.OnNcLButtonDown(code, point) == NcHandling::Handled) {
-        return TRUE;
-    }
-    if (code == HitTestCode::Caption) {
-        m_captionDrag = {true, static_cast<int>(event->button), event->x_root, event->y_root};
-    } else if (const auto edge = EdgeOf(code)) {
-        gtk_window_begin_resize_drag(m_window, *edge, static_cast<gint>(event->button), static_cast<int>(event->x_root),
-                                     static_cast<int>(event->y_root), event->time);
-    } else if (code == HitTestCode::SystemMenu) {
-        ShowSystemMenu(point);
-    }
-    return TRUE;
-}
-
-gboolean GtkTopLevelWindow::OnFrameButtonRelease(GdkEventButton* event) {
-    if (event->button != GDK_BUTTON_PRIMARY) {
-        return FALSE;
-    }
-    m_captionDrag.armed = false;
-    const Point point{static_cast<int>(event->x), static_cast<int>(event->y)};
-    m_events.OnNcLButtonUp(m_events.OnHitTest(point), point);
-    return TRUE;
-}
-
-gboolean GtkTopLevelWindow::OnFrameMotion(GdkEventMotion* event) {
-    if (m_captionDrag.armed) {
-        GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(m_window));
-        int threshold = 8;
-        g_object_get(settings, "gtk-dnd-drag-threshold", &threshold, nullptr);
-        if (std::abs(event->x_root - m_captionDrag.rootX) > threshold ||
-            std::abs(event->y_root - m_captionDrag.rootY) > threshold) {
-            m_captionDrag.armed = false;
-            gtk_window_begin_move_drag(m_window, m_captionDrag.button, static_cast<int>(m_captionDrag.rootX),
-                                       static_cast<int>(m_captionDrag.rootY), event->time);
-        }
-        return TRUE;
-    }
-    // Controls pass up the motions they do not handle, in their own coordinates: where the
-    // pointer is in the window comes from the screen position.
-    FramePointerAt(WindowPointOf(event->x_root, event->y_root));
-    return IsOwnEvent(event->window) ? TRUE : FALSE;
-}
-
-Point GtkTopLevelWindow::WindowPointOf(double rootX, double rootY) const {
-    int originX = 0;
-    int originY = 0;
-    if (GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window))) {
-        gdk_window_get_origin(window, &originX, &originY);
-    }
-    return {static_cast<int>(rootX) - originX, static_cast<int>(rootY) - originY};
-}
-
-void GtkTopLevelWindow::FramePointerAt(Point point) {
-    const HitTestCode code = m_events.OnHitTest(point);
-    if (code == HitTestCode::Client) {
-        OnFrameLeave();  // over the page, not the frame
-        return;
-    }
-    m_pointerInFrame = true;
-    SetFrameCursor(code);
-    m_events.OnNcMouseMove(code, point);
 }
 
 bool GtkTopLevelWindow::IsOwnEvent(GdkWindow* eventWindow) const {
     return m_window != nullptr && eventWindow == gtk_widget_get_window(GTK_WIDGET(m_window));
-}
-
-// Coming straight from the page onto a button lights it without waiting for a motion.
-void GtkTopLevelWindow::OnFrameEnter(GdkEventCrossing* event) {
-    FramePointerAt(WindowPointOf(event->x_root, event->y_root));
-}
-
-void GtkTopLevelWindow::OnFrameLeave() {
-    if (!m_pointerInFrame) {
-        return;
-    }
-    m_pointerInFrame = false;
-    SetFrameCursor(HitTestCode::Nowhere);
-    m_events.OnNcMouseLeave();
-    RepaintFrame();
-}
-
-void GtkTopLevelWindow::SetFrameCursor(HitTestCode code) {
-    if (code == m_cursorCode || m_window == nullptr) {
-        return;
-    }
-    m_cursorCode = code;
-    const char* name = nullptr;
-    switch (code) {
-        case HitTestCode::Left:
-        case HitTestCode::Right: name = "ew-resize"; break;
-        case HitTestCode::Top:
-        case HitTestCode::Bottom: name = "ns-resize"; break;
-        case HitTestCode::TopLeft:
-        case HitTestCode::BottomRight: name = "nwse-resize"; break;
-        case HitTestCode::TopRight:
-        case HitTestCode::BottomLeft: name = "nesw-resize"; break;
-        default: break;
-    }
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window));
-    if (window == nullptr) {
-        return;
-    }
-    GdkCursor* cursor = name != nullptr ? gdk_cursor_new_from_name(gdk_window_get_display(window), name) : nullptr;
-    gdk_window_set_cursor(window, cursor);
-    if (cursor != nullptr) {
-        g_object_unref(cursor);
-    }
 }
 
 WindowEvents& GtkTopLevelWindow::KeyboardTarget() {
@@ -629,26 +422,6 @@ WindowEvents& GtkTopLevelWindow::KeyboardTarget() {
         }
     }
     return m_events;
-}
-
-gboolean GtkTopLevelWindow::OnKeyPress(GdkEventKey* event) {
-    const Key key = KeyOf(event->keyval);
-    if (key == Key::Other) {
-        return FALSE;
-    }
-    WindowEvents& target = KeyboardTarget();
-    switch (target.PreTranslateKeyDown(key)) {
-        case KeyDisposition::Discard: return TRUE;
-        case KeyDisposition::DispatchToTarget: return FALSE;  // on to the focused control
-        case KeyDisposition::DialogDefault:
-            if (key == Key::Enter) {
-                target.OnOK();
-            } else {
-                target.OnCancel();
-            }
-            return TRUE;
-    }
-    return FALSE;
 }
 
 void GtkTopLevelWindow::OnConfigure(GdkEventConfigure* event) {
@@ -676,11 +449,33 @@ std::unique_ptr<Window> GtkTopLevelWindow::CreateOverlayLayer(WindowEvents& even
     return layer;
 }
 
-std::unique_ptr<ImageButton> GtkTopLevelWindow::CreateImageButton(int id, const Image& normal, const Image& pressed) {
+void GtkTopLevelWindow::SetFrameButtons(const std::vector<FrameButton>& buttons) {
+    if (m_window == nullptr) {
+        return;
+    }
+    if (!m_frameButtons) {
+        m_frameButtons = std::make_unique<FrameButtonWidgets>(m_controls, [this](int id) {
+            PostToOwner([id](WindowEvents& events) { events.OnFrameButtonActivate(id); });
+        });
+    }
+    m_frameButtons->Update(buttons);
+}
+
+// A window shown gives the focus to its first control, a button now that buttons take it:
+// the keys belong to the page (or to nobody) until the user moves the focus, so that a
+// stray Enter never presses a button.
+void GtkTopLevelWindow::OnMapped() {
+    if (AccessibleButtonWidget::Is(gtk_window_get_focus(m_window)) && !gtk_window_get_focus_visible(m_window)) {
+        gtk_window_set_focus(m_window, m_controls->FirstFocusableNonButton());
+    }
+}
+
+std::unique_ptr<ImageButton> GtkTopLevelWindow::CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                                  const std::string& accessibleName) {
     if (m_window == nullptr) {
         return nullptr;
     }
-    return std::make_unique<GtkImageButton>(m_controls, m_events, id, normal, pressed);
+    return std::make_unique<GtkImageButton>(m_controls, m_events, id, normal, pressed, accessibleName);
 }
 
 std::unique_ptr<WebView> GtkTopLevelWindow::CreateWebView(WebViewEvents& events) {

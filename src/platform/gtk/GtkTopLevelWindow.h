@@ -11,8 +11,13 @@
 #include "CairoImages.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkUserInterface.h"
+#include "FrameButtonWidgets.h"
 #include "GtkWindowMenu.h"
+#include "HitTestPointer.h"
+#include "IdlePoster.h"
+#include "LayeredPicture.h"
 #include "SkinnedFrameSurface.h"
+#include "SkinnedFramePointer.h"
 
 namespace platform::gtk {
 
@@ -50,7 +55,9 @@ public:
     void SetClientBackground(Color color) override;
     void SetOwner(GtkTopLevelWindow& owner);
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
-    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
+    void SetFrameButtons(const std::vector<FrameButton>& buttons) override;
+    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                   const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
 
     GtkWindow* NativeWindow() const { return m_window; }
@@ -60,6 +67,8 @@ public:
     WebSession& Session() { return m_webSession; }
     GtkResources& ResourcesOfApp() { return m_resources; }
     void ForgetOverlay(GtkOverlayLayer* layer);
+    // Whether an event happened on the window itself, not on one of its controls.
+    bool IsOwnEvent(GdkWindow* eventWindow) const;
 
 private:
     void ConnectSignals();
@@ -67,21 +76,10 @@ private:
     void PostToOwner(std::function<void(WindowEvents&)> deliver);
     void ApplyShape();
     gboolean OnDraw(cairo_t* cr);
-    gboolean OnButtonPress(GdkEventButton* event);
-    gboolean OnButtonRelease(GdkEventButton* event);
-    gboolean OnFrameButtonPress(GdkEventButton* event);
-    gboolean OnFrameButtonRelease(GdkEventButton* event);
-    gboolean OnFrameMotion(GdkEventMotion* event);
-    void OnFrameEnter(GdkEventCrossing* event);
-    void FramePointerAt(Point point);
-    Point WindowPointOf(double rootX, double rootY) const;
-    void OnFrameLeave();
-    bool IsOwnEvent(GdkWindow* eventWindow) const;
-    void SetFrameCursor(HitTestCode code);
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
-    gboolean OnKeyPress(GdkEventKey* event);
     void OnConfigure(GdkEventConfigure* event);
     WindowEvents& KeyboardTarget();
+    void OnMapped();
 
     GtkUserInterface& m_ui;
     WebSession& m_webSession;
@@ -93,24 +91,15 @@ private:
     GtkOverlayLayer* m_overlay = nullptr;
     SignalConnections m_signals;
     GtkUserInterface::ModalRun m_run;
-    std::optional<Image> m_picture;
-    CairoSurfacePtr m_pictureSurface;
+    LayeredPicture m_picture;
     std::optional<Rect> m_lastRect;
-    std::vector<guint> m_pendingCommands;
+    IdlePoster m_posted;
     SkinnedFrameSurface m_frameSurface;
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
     std::optional<Color> m_clientBackground;
-    // A press on the caption moves the window once the pointer really moves, so that a
-    // double-click still reaches the frame.
-    struct CaptionDrag {
-        bool armed = false;
-        int button = 0;
-        double rootX = 0;
-        double rootY = 0;
-    } m_captionDrag;
-    HitTestCode m_cursorCode = HitTestCode::Nowhere;
-    bool m_pointerInFrame = false;
-    bool m_closeSpotHeld = false;
+    SkinnedFramePointer m_framePointer;
+    std::unique_ptr<FrameButtonWidgets> m_frameButtons;
+    HitTestPointer m_pointer;
 };
 
 }  // namespace platform::gtk

@@ -36,13 +36,16 @@ private:
 
 }  // namespace
 
-void SkinnedFrameSurface::Paint(cairo_t* cr, Size windowSize, WindowEvents& events) {
-    if (windowSize.width <= 0 || windowSize.height <= 0) {
+void SkinnedFrameSurface::Paint(cairo_t* cr, Size windowSize, int scale, WindowEvents& events) {
+    if (windowSize.width <= 0 || windowSize.height <= 0 || scale <= 0) {
         return;
     }
-    if (!m_surface || m_size != windowSize) {
-        m_surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, windowSize.width, windowSize.height));
+    if (!m_surface || m_size != windowSize || m_scale != scale) {
+        m_surface.reset(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, windowSize.width * scale, windowSize.height * scale));
+        cairo_surface_set_device_scale(m_surface.get(), scale, scale);
         m_size = windowSize;
+        m_scale = scale;
     }
     std::vector<Rect> excluded;
     {

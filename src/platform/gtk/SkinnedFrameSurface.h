@@ -14,12 +14,15 @@ namespace platform::gtk {
 // surface kept between paints, and copied to the window without its client area.
 class SkinnedFrameSurface {
 public:
-    // Paints the frame through the window's handler and copies it onto cr.
-    void Paint(cairo_t* cr, Size windowSize, WindowEvents& events);
+    // Paints the frame through the window's handler and copies it onto cr. The picture has
+    // the window's device pixels (scale of them to a logical pixel), so that text and
+    // edges are drawn at the screen's resolution, not scaled up.
+    void Paint(cairo_t* cr, Size windowSize, int scale, WindowEvents& events);
 
 private:
     CairoSurfacePtr m_surface;
     Size m_size;
+    int m_scale = 1;
 };
 
 }  // namespace platform::gtk

@@ -11,9 +11,10 @@ namespace {
 constexpr Size kScreen{1920, 1080};
 }
 
-HeadlessImageButton::HeadlessImageButton(HeadlessWindow& owner, int id, const Image& normal, const Image& pressed)
+HeadlessImageButton::HeadlessImageButton(HeadlessWindow& owner, int id, const Image& normal, const Image& pressed,
+                                         std::string accessibleName)
     : m_owner(&owner), m_id(id), m_normalSize{normal.Width(), normal.Height()},
-      m_pressedSize{pressed.Width(), pressed.Height()} {}
+      m_pressedSize{pressed.Width(), pressed.Height()}, m_accessibleName(std::move(accessibleName)) {}
 
 HeadlessImageButton::~HeadlessImageButton() {
     if (m_owner != nullptr) {
@@ -123,8 +124,9 @@ std::unique_ptr<Window> HeadlessWindow::CreateOverlayLayer(WindowEvents& events)
     return layer;
 }
 
-std::unique_ptr<ImageButton> HeadlessWindow::CreateImageButton(int id, const Image& normal, const Image& pressed) {
-    auto button = std::make_unique<HeadlessImageButton>(*this, id, normal, pressed);
+std::unique_ptr<ImageButton> HeadlessWindow::CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                               const std::string& accessibleName) {
+    auto button = std::make_unique<HeadlessImageButton>(*this, id, normal, pressed, accessibleName);
     m_buttons.push_back(button.get());
     return button;
 }

@@ -21,7 +21,8 @@ class HeadlessWindow;
 
 class HeadlessImageButton final : public ImageButton {
 public:
-    HeadlessImageButton(HeadlessWindow& owner, int id, const Image& normal, const Image& pressed);
+    HeadlessImageButton(HeadlessWindow& owner, int id, const Image& normal, const Image& pressed,
+                        std::string accessibleName);
     ~HeadlessImageButton() override;
     int Id() const override { return m_id; }
     void MoveWindow(const Rect& rect) override { m_rect = rect; }
@@ -29,6 +30,7 @@ public:
     void SetSize(Size size) override { m_rect = Rect::FromPointSize(m_rect.TopLeft(), size); }
     Size NormalImageSize() const { return m_normalSize; }
     Size PressedImageSize() const { return m_pressedSize; }
+    const std::string& AccessibleName() const { return m_accessibleName; }
     // The user clicks it: the window's handler gets the command.
     void Click();
     void Detach() { m_owner = nullptr; }
@@ -38,6 +40,7 @@ private:
     int m_id;
     Size m_normalSize;
     Size m_pressedSize;
+    std::string m_accessibleName;
     Rect m_rect;
 };
 
@@ -69,7 +72,9 @@ public:
     void BeginKeyboardDrag(KeyboardDrag drag) override { m_keyboardDrags.push_back(drag); }
     void SetClientBackground(Color color) override { m_clientBackground = color; }
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
-    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed) override;
+    void SetFrameButtons(const std::vector<FrameButton>& buttons) override { m_frameButtons = buttons; }
+    std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
+                                                   const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
 
     // What a test can do and see.
@@ -88,6 +93,9 @@ public:
     const std::vector<Point>& SystemMenuPoints() const { return m_systemMenuPoints; }
     const std::vector<KeyboardDrag>& KeyboardDrags() const { return m_keyboardDrags; }
     const std::optional<Color>& ClientBackground() const { return m_clientBackground; }
+    const std::vector<FrameButton>& FrameButtons() const { return m_frameButtons; }
+    // The user presses a frame button with the keyboard (or an assistive technology does).
+    void ActivateFrameButton(int id) { m_events.OnFrameButtonActivate(id); }
     // Posted commands arrive when the current event is over.
     void DeliverPostedCommands();
     const std::vector<int>& PostedCommands() const { return m_postedCommands; }
@@ -124,6 +132,7 @@ private:
     std::vector<Point> m_systemMenuPoints;
     std::vector<KeyboardDrag> m_keyboardDrags;
     std::optional<Color> m_clientBackground;
+    std::vector<FrameButton> m_frameButtons;
     std::vector<int> m_postedCommands;
     HeadlessWindow* m_ownerWindow = nullptr;
     std::vector<HeadlessWebView*> m_webViews;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "../Geometry.h"
+#include "../Image.h"
+#include "CairoImages.h"
+
+namespace platform::gtk {
+
+// A layered window's look: its premultiplied picture, painted as it is, and the window's
+// shape cut from the picture's alpha.
+class LayeredPicture {
+public:
+    void Set(const Image& premultiplied);
+    bool IsSet() const { return m_picture.has_value(); }
+    Size GetSize() const;
+    // Input and (without a compositor) visible shape of the window from the alpha.
+    void ApplyShape(GtkWidget* window) const;
+    void Paint(cairo_t* cr) const;
+
+private:
+    std::optional<Image> m_picture;
+    CairoSurfacePtr m_surface;
+};
+
+}  // namespace platform::gtk

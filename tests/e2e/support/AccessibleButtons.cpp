@@ -1,0 +1,84 @@
+#include "AccessibleButtons.h"
+
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "DisplaySession.h"
+#include "FrameActions.h"
+#include "SessionBus.h"
+
+namespace e2e {
+
+AccessibleButtons::AccessibleButtons(const DisplaySession& display, const SessionBus& bus, pid_t pid)
+    : m_environment(display.ClientEnvironment()), m_pid(pid) {
+    m_environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()).Unset("NO_AT_BRIDGE");
+}
+
+Environment AccessibleButtons::ClientEnvironment(const SessionBus& bus) {
+    // GTK's bridge stays off for NO_AT_BRIDGE=1 only.
+    return Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()).Set("NO_AT_BRIDGE", "0");
+}
+
+std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now() const {
+    const CommandResult result =
+        ChildProcess::Run({VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)}, m_environment, std::chrono::seconds(60));
+    if (!result.Ok()) {
+        return std::nullopt;
+    }
+    std::vector<AccessibleButton> buttons;
+    std::istringstream lines(result.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        AccessibleButton button;
+        std::string states;
+        std::string box;
+        if (!std::getline(fields, button.name, '\t') || !std::getline(fields, states, '\t') || !std::getline(fields, box)) {
+            continue;
+        }
+        button.focused = states.find("focused") != std::string::npos;
+        button.focusable = states.find("focusable") != std::string::npos;
+        button.showing = states.find("showing") != std::string::npos;
+        std::istringstream(box) >> button.x >> button.y >> button.width >> button.height;
+        buttons.push_back(button);
+    }
+    return buttons;
+}
+
+std::vector<AccessibleButton> AccessibleButtons::WaitFor(
+    const std::function<bool(const std::vector<AccessibleButton>&)>& check, std::chrono::milliseconds timeout) const {
+    std::vector<AccessibleButton> last;
+    WaitUntil(
+        [&] {
+            last = Now().value_or(std::vector<AccessibleButton>{});
+            return check(last);
+        },
+        timeout);
+    return last;
+}
+
+std::string AccessibleButtons::Focused(const std::vector<AccessibleButton>& buttons) {
+    for (const AccessibleButton& button : buttons) {
+        if (button.focused) {
+            return button.name;
+        }
+    }
+    return {};
+}
+
+const AccessibleButton* AccessibleButtons::Named(const std::vector<AccessibleButton>& buttons, const std::string& name) {
+    for (const AccessibleButton& button : buttons) {
+        if (button.name == name) {
+            return &button;
+        }
+    }
+    return nullptr;
+}
+
+bool AccessibleButtons::Press(const std::string& name) const {
+    return ChildProcess::Run({VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid), name}, m_environment,
+                             std::chrono::seconds(60))
+        .Ok();
+}
+
+}  // namespace e2e

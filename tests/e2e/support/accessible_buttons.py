@@ -1,0 +1,71 @@
+#!/usr/bin/python3
+"""Lists the push buttons of one process's windows as assistive technologies see them, or
+presses one through its action.
+
+    accessible_buttons.py PID            one line a button: name<TAB>states<TAB>x y width height
+    accessible_buttons.py PID NAME       does the button's first action ("click")
+
+Exit status 3 while the process has not registered with the accessibility bus yet, 4 when
+the named button is not there."""
+import sys
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Only these are walked into: a page's own tree is the web engine's, and large.
+CONTAINERS = {
+    Atspi.Role.APPLICATION, Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER,
+    Atspi.Role.PANEL, Atspi.Role.LAYERED_PANE, Atspi.Role.DIALOG,
+}
+STATES = [("focused", Atspi.StateType.FOCUSED), ("focusable", Atspi.StateType.FOCUSABLE),
+          ("showing", Atspi.StateType.SHOWING)]
+
+
+def application(pid):
+    desktop = Atspi.get_desktop(0)
+    for index in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(index)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except gi.repository.GLib.Error:
+            continue
+    return None
+
+
+def buttons(node):
+    role = node.get_role()
+    if role == Atspi.Role.PUSH_BUTTON:
+        yield node
+        return
+    if role not in CONTAINERS:
+        return
+    for index in range(node.get_child_count()):
+        child = node.get_child_at_index(index)
+        if child is not None:
+            yield from buttons(child)
+
+
+def main():
+    pid = int(sys.argv[1])
+    app = application(pid)
+    if app is None:
+        return 3
+    found = list(buttons(app))
+    if len(sys.argv) > 2:
+        for button in found:
+            if button.get_name() == sys.argv[2]:
+                return 0 if button.get_action_iface().do_action(0) else 1
+        return 4
+    for button in found:
+        states = button.get_state_set()
+        names = ",".join(name for name, state in STATES if states.contains(state))
+        box = button.get_extents(Atspi.CoordType.SCREEN)
+        print(f"{button.get_name()}\t{names}\t{box.x} {box.y} {box.width} {box.height}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
