@@ -242,6 +242,12 @@ std::string TrayHost::Log() const {
     std::ifstream in(m_log);
     std::stringstream text;
     text << in.rdbuf();
+    // Whether it died or runs without a visible panel tells a broken tray from a slow one.
+    const auto status = m_process->Poll();
+    text << (status ? "(trayer has ended: " + status->Describe() + ")" : std::string("(trayer still runs)"));
+    const CommandResult any =
+        ChildProcess::Run({"xdotool", "search", "--class", "^trayer$"}, ToolEnvironment(m_display));
+    text << " windows of class trayer, mapped or not: " << ParseIds(any.output).size();
     return text.str();
 }
 

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -65,9 +68,14 @@ std::string WestonSession::Log() const {
 }
 
 std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture) {
-    const TempDirectory scratch("varnholt-find");
-    const ScreenImage colours = ScreenImage::Load(picture);
-    const ScreenImage alpha = LoadAlpha(picture, scratch);
+    // Decoded once: a search runs for every screenshot while a window is awaited.
+    static std::map<std::filesystem::path, std::pair<ScreenImage, ScreenImage>> decoded;
+    if (!decoded.contains(picture)) {
+        const TempDirectory scratch("varnholt-find");
+        decoded.emplace(picture, std::make_pair(ScreenImage::Load(picture), LoadAlpha(picture, scratch)));
+    }
+    const ScreenImage& colours = decoded.at(picture).first;
+    const ScreenImage& alpha = decoded.at(picture).second;
     // Opaque pixels on a coarse grid: what the window shows of its picture where nothing
     // (the page, a button's face) covers it.
     std::vector<ScreenPoint> samples;
@@ -77,19 +85,34 @@ std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::fil
         }
     }
     if (samples.size() < 10) throw std::runtime_error("too few opaque pixels in " + picture.string());
-    const ScreenPoint anchor = samples.front();
-    const Rgb anchorColour = colours.Pixel(anchor.x, anchor.y);
-    for (int y = anchor.y; y + colours.Height() - anchor.y <= screen.Height(); ++y) {
-        for (int x = anchor.x; x + colours.Width() - anchor.x <= screen.Width(); ++x) {
-            if (!screen.Pixel(x, y).Near(anchorColour, 4)) continue;
-            const ScreenPoint topLeft{x - anchor.x, y - anchor.y};
-            size_t matching = 0;
-            for (const ScreenPoint& sample : samples) {
-                if (screen.Pixel(topLeft.x + sample.x, topLeft.y + sample.y).Near(colours.Pixel(sample.x, sample.y), 8)) {
-                    ++matching;
+    // Colourful samples anchor the search: few pixels of a screen share their colour, so few
+    // places need the full comparison. Several, since a window's own parts may cover one.
+    const auto saturation = [&](const ScreenPoint& p) {
+        const Rgb c = colours.Pixel(p.x, p.y);
+        return std::abs(c.r - c.g) + std::abs(c.g - c.b) + std::abs(c.r - c.b);
+    };
+    std::vector<ScreenPoint> anchors = samples;
+    std::sort(anchors.begin(), anchors.end(), [&](const auto& a, const auto& b) { return saturation(a) > saturation(b); });
+    anchors.resize(std::min<size_t>(anchors.size(), 8));
+    // Two thirds: a window's own parts (a page, a button's face) may cover the rest, the
+    // launcher's sign-in view alone a third of its picture.
+    const size_t allowedMisses = samples.size() / 3;
+    for (const ScreenPoint& anchor : anchors) {
+        const Rgb anchorColour = colours.Pixel(anchor.x, anchor.y);
+        for (int y = anchor.y; y + colours.Height() - anchor.y <= screen.Height(); ++y) {
+            for (int x = anchor.x; x + colours.Width() - anchor.x <= screen.Width(); ++x) {
+                if (!screen.Pixel(x, y).Near(anchorColour, 4)) continue;
+                const ScreenPoint topLeft{x - anchor.x, y - anchor.y};
+                size_t misses = 0;
+                for (const ScreenPoint& sample : samples) {
+                    if (!screen.Pixel(topLeft.x + sample.x, topLeft.y + sample.y)
+                             .Near(colours.Pixel(sample.x, sample.y), 8) &&
+                        ++misses > allowedMisses) {
+                        break;
+                    }
                 }
+                if (misses <= allowedMisses) return topLeft;
             }
-            if (matching * 10 >= samples.size() * 9) return topLeft;
         }
     }
     return std::nullopt;
