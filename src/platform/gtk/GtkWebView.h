@@ -13,7 +13,7 @@ namespace platform::gtk {
 
 class WebSession;
 class ControlLayer;
-class GtkLoadingIndicator;
+class PageLoadingIndication;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -59,7 +59,6 @@ private:
     void StopWaiting();
     void RegisterMessageHandler();
     void OfferProcessToNextView();
-    void RegisterPaintedHandler();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
     void OnScriptMessage(WebKitJavascriptResult* message);
@@ -82,8 +81,7 @@ private:
     bool m_destroyed = false;
     std::optional<Color> m_background;
     std::optional<PendingLoad> m_pendingLoad;
-    std::unique_ptr<GtkLoadingIndicator> m_loading;
-    bool m_paintedHandlerRegistered = false;
+    std::unique_ptr<PageLoadingIndication> m_loading;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;
