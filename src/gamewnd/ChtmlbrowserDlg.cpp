@@ -161,6 +161,11 @@ platform::NcHandling ChtmlbrowserDlg::OnNcLButtonDblClk(platform::HitTestCode, p
 void ChtmlbrowserDlg::OnClientAreaChanged(const platform::Rect& client) {
     if (m_browser) {
         m_browser->MoveWindow(client);
+        // Over the dark client area, wherever the window's size takes it, until the game page
+        // paints; without an address no page is coming.
+        if (!GameAddress().empty()) {
+            m_browser->ShowLoadingIndication(client);
+        }
     }
 }
 

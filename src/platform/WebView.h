@@ -74,7 +74,8 @@ public:
     virtual void ExposeExternal(const ExternalObject& external) = 0;
     virtual std::string GetTitle() const = 0;
     // Until a page of this view has painted, a loading indication covers this place of the
-    // window (where the view will show); it never holds the page back.
+    // window (where the view will show); asked again, it moves there. It never holds the page
+    // back, and once a page has painted it does not come back.
     virtual void ShowLoadingIndication(const Rect& rectInWindow) = 0;
     // The client's own page for an address that cannot be shown, whose "重试" loads it again.
     virtual void ShowErrorPage(const std::string& address) = 0;

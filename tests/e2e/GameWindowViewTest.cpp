@@ -1,6 +1,7 @@
 // What the game window's client area shows and what belongs to the window: the view fills
-// it in the frame's dark colour while the first page loads, a page larger than the view
-// scrolls without scroll bars, and the message boxes are the window's own.
+// it in the frame's dark colour with a loading indication while the first page loads, a
+// page larger than the view scrolls without scroll bars, and the message boxes are the
+// window's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -87,26 +88,79 @@ std::vector<std::string> StrayPixels(const e2e::ScreenImage& shot, const e2e::Pi
     return stray;
 }
 
-// On a desktop with a compositor and a session bus; the portal holds the first page back.
-TEST_F(GameWindowView, WhileTheFirstPageLoadsTheViewFillsTheClientAreaInTheFramesColour) {
+// The loading indication's gold (ring and text).
+bool IsGold(const e2e::Rgb& c) { return c.r > 170 && c.g > 120 && c.b < 130; }
+
+int CountPixels(const e2e::ScreenImage& shot, const e2e::PixelRect& rect, const std::function<bool(const e2e::Rgb&)>& is) {
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            count += is(shot.Pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+bool Inside(const e2e::PixelRect& rect, const std::string& strayPixel) {
+    int x = 0;
+    int y = 0;
+    return std::sscanf(strayPixel.c_str(), "%d,%d", &x, &y) == 2 && x >= rect.x && x < rect.x + rect.width &&
+           y >= rect.y && y < rect.y + rect.height;
+}
+
+// On a desktop with a compositor and a session bus; the portal holds the first page back
+// until the test lets it come, and holds the reload back too.
+TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithALoadingIndicationUntilItPaints) {
     e2e::SessionBus bus;
     e2e::Environment desktop;
     desktop.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    Start(portal.Url("/hang?held=play.htm"), {.compositor = true}, &desktop);
+    Start(portal.Url("/hang?then=/game/scroll-play.html"), {.compositor = true}, &desktop);
     ASSERT_TRUE(WaitForGameWindow("^Varnholt$")) << Evidence("no-window");
     ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << install->Output();
 
-    // Once the frame has painted, everything inside it is the body's colour.
+    // Once the frame has painted, everything inside it is the body's colour but the
+    // indication in the middle.
     const e2e::PixelRect client{area.x + kBorder, area.y + kCaptionHeight, area.width - 2 * kBorder,
                                 area.height - kCaptionHeight - kBorder};
+    const e2e::PixelRect middle{client.x + client.width / 2 - 60, client.y + client.height / 2 - 40, 120, 80};
     const auto shotFile = e2e::ArtifactPath(e2e::CurrentTestName() + ".png");
     const auto caption = InWindow(area.width / 2, kCaptionHeight / 2);
-    const auto framed = display->WaitForPixel(caption.x, caption.y, [](const e2e::Rgb& c) { return c.r + c.g + c.b > 30; },
-                                              shotFile);
-    ASSERT_TRUE(framed.has_value()) << Evidence("no-frame");
-    const auto stray = StrayPixels(*framed, client, kFrameBody, 16);
+    const auto waiting = display->WaitForScreen(
+        [&](const e2e::ScreenImage& shot) {
+            const e2e::Rgb frame = shot.Pixel(caption.x, caption.y);
+            return frame.r + frame.g + frame.b > 30 && CountPixels(shot, middle, IsGold) >= 20;
+        },
+        shotFile, 60s);
+    ASSERT_TRUE(waiting.has_value()) << Evidence("no-frame");
+    EXPECT_GE(CountPixels(*waiting, middle, IsGold), 20) << "no loading indication in the middle; see " << shotFile;
+    auto stray = StrayPixels(*waiting, client, kFrameBody, 16);
+    std::erase_if(stray, [&](const std::string& pixel) { return Inside(middle, pixel); });
     EXPECT_TRUE(stray.empty()) << stray.size() << " pixels of the client area are not the frame's colour, first "
                                << stray.front() << "; see " << shotFile;
+
+    // The page comes and paints: nothing of the indication stays over it.
+    portal.AnswerHeldRequests();
+    ASSERT_TRUE(display->WaitForWindow("^scroll 0,0$", 60s).has_value()) << Evidence("no-page");
+    const auto pageShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png");
+    const auto isPage = [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); };
+    const auto painted = display->WaitForScreen(
+        [&](const e2e::ScreenImage& shot) { return CountPixels(shot, middle, isPage) == middle.width * middle.height; },
+        pageShot, 60s);
+    ASSERT_TRUE(painted.has_value()) << Evidence("no-page-shot");
+    EXPECT_EQ(CountPixels(*painted, middle, isPage), middle.width * middle.height)
+        << "the indication stays over the painted page; see " << pageShot;
+
+    // "刷新" goes to the game address again, which the portal holds back: the page stays on
+    // screen as it was, with no indication over it.
+    const size_t requestsBefore = portal.CountRequests("/hang");
+    ASSERT_TRUE(display->ClickAt(area.x + area.width - 200, area.y + 20));
+    ASSERT_TRUE(portal.WaitForRequests("/hang", requestsBefore + 1, 60s)) << Evidence("no-reload");
+    for (int shot = 0; shot < 3; ++shot) {
+        const auto reloadShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-reload.png");
+        ASSERT_TRUE(display->Screenshot(reloadShot));
+        ASSERT_EQ(CountPixels(e2e::ScreenImage::Load(reloadShot), middle, isPage), middle.width * middle.height)
+            << "the loading indication came back for the reload; see " << reloadShot;
+    }
 }
 
 TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollBars) {

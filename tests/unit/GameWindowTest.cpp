@@ -46,6 +46,11 @@ TEST_F(GameWindowTest, OpensMaximisedOnTheGameAddressWithTrayAndVersion) {
         EXPECT_EQ(window.Description().size, (platform::Size{1254, 696})) << "restores to 836 x 428 dialog units";
         EXPECT_EQ(window.GetTitle(), "Varnholt");
         EXPECT_EQ(view.NavigateCalls(), std::vector<std::string>{kGame});
+        // Until the page paints, a loading indication holds the page's place, wherever it goes.
+        EXPECT_EQ(view.LoadingIndication(), std::optional(platform::Rect{3, 39, 1251, 693}));
+        window.ResizeTo({1600, 900}, platform::SizeType::Maximized);
+        EXPECT_EQ(view.GetRect(), (platform::Rect{3, 39, 1597, 897}));
+        EXPECT_EQ(view.LoadingIndication(), std::optional(view.GetRect()));
         EXPECT_TRUE(view.IsSilent());
         EXPECT_EQ(view.Drawing(), platform::PageDrawing::Accelerated) << "a game may want the GPU";
         EXPECT_EQ(view.CallExternal("getAppVersion"), "1.0.0.1");
@@ -129,6 +134,7 @@ TEST_F(GameWindowTest, EmptyGameAddressLeavesAnEmptyWorkingWindow) {
     RunGameWindow(
         [&](HeadlessWindow& window, HeadlessWebView& view) {
             EXPECT_TRUE(view.NavigateCalls().empty());
+            EXPECT_EQ(view.LoadingIndication(), std::nullopt) << "no page is coming";
             dialogOwner->ReloadGamePage();
             EXPECT_TRUE(view.NavigateCalls().empty());
             EXPECT_EQ(Ui().TrayIcons().size(), 1u);

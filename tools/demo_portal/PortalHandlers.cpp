@@ -231,9 +231,26 @@ void PortalHandlers::Log(SoupServerMessage* message) {
 }
 
 void PortalHandlers::Hang(SoupServerMessage* message) {
-    // Never answered: the request stays paused until the server goes away.
+    // Paused until the server goes away, or until a test answers it when it names `then`.
     m_held.emplace_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
     soup_server_message_pause(message);
+}
+
+void PortalHandlers::AnswerHeldRequests() {
+    std::vector<GObjectPtr<SoupServerMessage>> stillHeld;
+    for (GObjectPtr<SoupServerMessage>& held : m_held) {
+        const char* query = g_uri_get_query(soup_server_message_get_uri(held.get()));
+        GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
+        const auto* then = fields ? static_cast<const char*>(g_hash_table_lookup(fields.get(), "then")) : nullptr;
+        // Only a path of this portal: the portal never sends a client elsewhere.
+        if (then == nullptr || then[0] != '/' || then[1] == '/') {
+            stillHeld.push_back(std::move(held));
+            continue;
+        }
+        Redirect(held.get(), then);
+        soup_server_message_unpause(held.get());
+    }
+    m_held = std::move(stillHeld);
 }
 
 void PortalHandlers::Status(SoupServerMessage* message) {

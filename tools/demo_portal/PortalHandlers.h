@@ -26,6 +26,9 @@ public:
     void SetFrameOrigin(std::string origin) { m_frameOrigin = std::move(origin); }
     // Lets go of the requests /hang holds; their connections close with the server.
     void ReleaseHeldRequests() { m_held.clear(); }
+    // The held requests that say where to go `then` (a path on this portal) are sent there;
+    // the others keep hanging.
+    void AnswerHeldRequests();
 
 private:
     void Record(SoupServerMessage* message);

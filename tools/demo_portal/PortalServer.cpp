@@ -106,6 +106,18 @@ void PortalServer::Stop() {
     m_context.reset();
 }
 
+void PortalServer::AnswerHeldRequests() {
+    if (!m_thread.joinable()) return;
+    g_main_context_invoke(
+        m_context.get(),
+        +[](gpointer self) -> gboolean {
+            auto* server = static_cast<PortalServer*>(self);
+            if (server->m_handlers != nullptr) server->m_handlers->AnswerHeldRequests();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
 void PortalServer::Run(std::promise<void>& ready) {
     g_main_context_push_thread_default(m_context.get());
     bool announced = false;
@@ -115,6 +127,7 @@ void PortalServer::Run(std::promise<void>& ready) {
         GObjectPtr<SoupServer> server(soup_server_new("server-header", "varnholt-demo-portal ", nullptr));
         {
             PortalHandlers handlers(server.get(), root, m_log, m_sessions);
+            m_handlers = &handlers;
             m_port = Listen(server.get(), m_options.port);
             m_framePort = Listen(server.get(), m_options.framePort);
             handlers.SetFrameOrigin("http://" + std::string(kLoopback) + ":" + std::to_string(m_framePort));
@@ -123,6 +136,7 @@ void PortalServer::Run(std::promise<void>& ready) {
             g_main_loop_run(m_loop.get());
             soup_server_disconnect(server.get());
             handlers.ReleaseHeldRequests();
+            m_handlers = nullptr;
         }
         server.reset();
     } catch (...) {

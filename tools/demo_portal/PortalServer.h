@@ -17,6 +17,8 @@
 
 namespace demo_portal {
 
+class PortalHandlers;
+
 // The demo portal on 127.0.0.1: the document root, sign-in, report, log and hang routes,
 // and a request log. It runs on its own thread with its own main context, so the thread
 // that owns it may block as long as it likes.
@@ -41,6 +43,9 @@ public:
     void Start();
     // Stops listening and closes every connection, held ones included. Idempotent.
     void Stop();
+    // Sends the requests /hang holds on to their `then` path, when they have one; returns
+    // at once, the answers go out on the server's thread.
+    void AnswerHeldRequests();
 
     std::uint16_t Port() const { return m_port; }
     std::uint16_t FramePort() const { return m_framePort; }
@@ -75,6 +80,7 @@ private:
     std::thread m_thread;
     std::uint16_t m_port = 0;
     std::uint16_t m_framePort = 0;
+    PortalHandlers* m_handlers = nullptr;  // only touched on the server's thread
 };
 
 }  // namespace demo_portal

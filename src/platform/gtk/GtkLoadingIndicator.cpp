@@ -29,9 +29,7 @@ GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, co
     gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(m_layer->Widget()), area, TRUE);
     gtk_widget_show(area);
     m_tickSource = g_timeout_add(kStepMs, +[](gpointer self) -> gboolean {
-        auto* indicator = static_cast<GtkLoadingIndicator*>(self);
-        indicator->m_step = (indicator->m_step + 1) % kStepsPerTurn;
-        gtk_widget_queue_draw(indicator->m_area.get());
+        static_cast<GtkLoadingIndicator*>(self)->Turn();
         return G_SOURCE_CONTINUE;
     }, this);
 }
@@ -51,6 +49,17 @@ void GtkLoadingIndicator::Raise() {
     }
 }
 
+void GtkLoadingIndicator::MoveTo(const Rect& rectInWindow) { m_layer->Move(m_area.get(), rectInWindow); }
+
+void GtkLoadingIndicator::Turn() {
+    m_step = (m_step + 1) % kStepsPerTurn;
+    if (m_ringBox.width > 0) {
+        gtk_widget_queue_draw_area(m_area.get(), m_ringBox.x, m_ringBox.y, m_ringBox.width, m_ringBox.height);
+    } else {
+        gtk_widget_queue_draw(m_area.get());
+    }
+}
+
 gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     GtkWidget* area = m_area.get();
     const double width = gtk_widget_get_allocated_width(area);
@@ -66,6 +75,8 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     const double gap = 10.0;
     const double centreX = width / 2.0;
     const double ringY = (height - (2 * kRingRadius + gap + textHeight)) / 2.0 + kRingRadius;
+    const int reach = static_cast<int>(std::ceil(kRingRadius + kRingWidth));
+    m_ringBox = {static_cast<int>(centreX) - reach, static_cast<int>(ringY) - reach, 2 * reach + 1, 2 * reach + 1};
     cairo_set_line_width(cr, kRingWidth);
     cairo_set_source_rgb(cr, kTrack[0], kTrack[1], kTrack[2]);
     cairo_arc(cr, centreX, ringY, kRingRadius, 0, 2 * M_PI);

@@ -22,15 +22,20 @@ public:
 
     // Above every control put into the layer so far.
     void Raise();
+    void MoveTo(const Rect& rectInWindow);
 
 private:
     gboolean OnDraw(cairo_t* cr);
+    void Turn();
 
     std::shared_ptr<ControlLayer> m_layer;
     GObjectPtr<GtkWidget> m_area;
     SignalConnections m_signals;
     guint m_tickSource = 0;
     int m_step = 0;
+    // Where the ring was last drawn: only that part is drawn again as it turns, so a large
+    // indication over a loading page costs no more than a small one.
+    GdkRectangle m_ringBox{};
 };
 
 }  // namespace platform::gtk

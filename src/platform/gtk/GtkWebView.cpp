@@ -4,7 +4,7 @@
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
-#include "GtkLoadingIndicator.h"
+#include "PageLoadingIndication.h"
 #include "WebSession.h"
 
 namespace platform::gtk {
@@ -18,12 +18,6 @@ constexpr const char* kNoExternalScript =
     "try { Object.defineProperty(window, 'external', {value: null, writable: false, configurable: false}); }"
     " catch (e) {}";
 constexpr const char* kMessageHandler = "varnholtExternal";
-// Tells the host once the first frame of the top document has been produced.
-constexpr const char* kPaintedHandler = "varnholtPainted";
-constexpr const char* kPaintedScript =
-    "(function () { if (window.top !== window) return;"
-    " requestAnimationFrame(function () { requestAnimationFrame(function () {"
-    " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
 // How long the first view waits for its window's first frame before it starts the engine anyway.
 constexpr guint kLongestWaitForFirstFrameMs = 3000;
 
@@ -102,7 +96,10 @@ std::string ExternalScript(const ExternalObject& external) {
 }  // namespace
 
 GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer, WebViewEvents& events)
-    : m_session(session), m_events(events), m_layer(std::move(layer)) {
+    : m_session(session),
+      m_events(events),
+      m_layer(std::move(layer)),
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer)) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
@@ -161,9 +158,6 @@ void GtkWebView::CreateEngineView() {
     if (!m_external.messageMethods.empty()) {
         RegisterMessageHandler();
     }
-    if (m_loading) {
-        RegisterPaintedHandler();
-    }
     RebuildUserContent();
     if (m_background) {
         SetBackgroundColor(*m_background);
@@ -173,9 +167,7 @@ void GtkWebView::CreateEngineView() {
     }
     m_layer->Put(m_view.get(), m_rect);
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
-    if (m_loading) {
-        m_loading->Raise();
-    }
+    m_loading->Attach(m_content.get());
     if (const std::optional<PendingLoad> load = std::exchange(m_pendingLoad, std::nullopt)) {
         if (load->kind == PendingLoad::Kind::ErrorPage) {
             ShowErrorPage(load->address);
@@ -234,7 +226,7 @@ GtkWebView::~GtkWebView() { Destroy(); }
 
 void GtkWebView::Destroy() {
     m_destroyed = true;
-    m_loading.reset();
+    m_loading->Withdraw();
     StopWaiting();
     m_pendingLoad.reset();
     if (!m_view) {
@@ -377,12 +369,7 @@ void GtkWebView::RebuildUserContent() {
     const HostUiPolicy& policy = m_policy;
     webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
-    if (m_loading) {
-        WebKitUserScript* painted = webkit_user_script_new(kPaintedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content.get(), painted);
-        webkit_user_script_unref(painted);
-    }
+    m_loading->AddScript();
     if (!policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
@@ -444,34 +431,7 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     }
 }
 
-void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) {
-    if (m_destroyed) {
-        return;
-    }
-    m_loading = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
-    if (m_content) {
-        m_loading->Raise();
-        RegisterPaintedHandler();
-        RebuildUserContent();
-    }
-}
-
-void GtkWebView::RegisterPaintedHandler() {
-    if (m_paintedHandlerRegistered) {
-        return;
-    }
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kPaintedHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kPaintedHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-                          auto* view = static_cast<GtkWebView*>(self);
-                          if (view->m_loading) {
-                              Milestone("first page painted");
-                              view->m_loading.reset();
-                              view->RebuildUserContent();
-                          }
-                      }, this);
-    m_paintedHandlerRegistered = true;
-}
+void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }
 
 void GtkWebView::OfferProcessToNextView() {
     // Once a page of the portal runs, the next view (the game window's) is made in its web

@@ -13,7 +13,7 @@ namespace platform::gtk {
 
 class WebSession;
 class ControlLayer;
-class GtkLoadingIndicator;
+class PageLoadingIndication;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -60,7 +60,6 @@ private:
     void StopWaiting();
     void RegisterMessageHandler();
     void OfferProcessToNextView();
-    void RegisterPaintedHandler();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
     void OnScriptMessage(WebKitJavascriptResult* message);
@@ -84,8 +83,7 @@ private:
     std::optional<Color> m_background;
     PageDrawing m_drawing = PageDrawing::Accelerated;
     std::optional<PendingLoad> m_pendingLoad;
-    std::unique_ptr<GtkLoadingIndicator> m_loading;
-    bool m_paintedHandlerRegistered = false;
+    std::unique_ptr<PageLoadingIndication> m_loading;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;

@@ -287,12 +287,22 @@ namespace e2e {
 std::optional<ScreenImage> DisplaySession::WaitForPixel(int x, int y, const std::function<bool(const Rgb&)>& check,
                                                         const std::filesystem::path& file,
                                                         std::chrono::milliseconds timeout) const {
+    return WaitForScreen(
+        [&](const ScreenImage& image) {
+            return x >= 0 && y >= 0 && x < image.Width() && y < image.Height() && check(image.Pixel(x, y));
+        },
+        file, timeout);
+}
+
+std::optional<ScreenImage> DisplaySession::WaitForScreen(const std::function<bool(const ScreenImage&)>& check,
+                                                         const std::filesystem::path& file,
+                                                         std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
     std::optional<ScreenImage> image;
     do {
         if (Screenshot(file)) {
             image = ScreenImage::Load(file);
-            if (x >= 0 && y >= 0 && x < image->Width() && y < image->Height() && check(image->Pixel(x, y))) break;
+            if (check(*image)) break;
         }
         std::this_thread::sleep_for(250ms);
     } while (Clock::now() < deadline);

@@ -90,6 +90,10 @@ public:
     std::optional<ScreenImage> WaitForPixel(int x, int y, const std::function<bool(const Rgb&)>& check,
                                             const std::filesystem::path& file,
                                             std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
+    // The same for a check of the whole screenshot.
+    std::optional<ScreenImage> WaitForScreen(const std::function<bool(const ScreenImage&)>& check,
+                                             const std::filesystem::path& file,
+                                             std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
 private:
     void StartServer();

@@ -225,6 +225,24 @@ TEST_F(PortalServerTest, HangNeverAnswersButIsLogged) {
     EXPECT_EQ(client().Get("/index.html").response.status, 200);
 }
 
+// A test holds a page back as long as it needs, then lets it come.
+TEST_F(PortalServerTest, AnsweredHeldRequestsGoOnToTheirPathAndTheOthersKeepHanging) {
+    const auto get = [port = server.Port()](std::string target, std::chrono::milliseconds timeout) {
+        return std::async(std::launch::async, [=] { return LoopbackHttpClient(port).Get(target, {}, timeout); });
+    };
+    auto named = get("/hang?then=/game/play.html%3Fx%3D1", 20s);
+    auto elsewhere = get("/hang?then=//example.com/", 3s);
+    auto unnamed = get("/hang?x=1", 3s);
+    ASSERT_TRUE(server.WaitForRequests("/hang", 3, 5s));
+    server.AnswerHeldRequests();
+    const auto answer = named.get();
+    ASSERT_EQ(answer.outcome, HttpOutcome::Answered);
+    EXPECT_EQ(answer.response.status, 303);
+    EXPECT_EQ(answer.response.Header("Location"), "/game/play.html?x=1");
+    EXPECT_EQ(elsewhere.get().outcome, HttpOutcome::TimedOut);
+    EXPECT_EQ(unnamed.get().outcome, HttpOutcome::TimedOut);
+}
+
 TEST_F(PortalServerTest, StoppingClosesHeldRequests) {
     auto pending = std::async(std::launch::async, [port = server.Port()] {
         return LoopbackHttpClient(port).Get("/hang", {}, 20s);

@@ -1,0 +1,90 @@
+#include "PageLoadingIndication.h"
+
+#include <string>
+
+#include "../Timeline.h"
+#include "ControlLayer.h"
+#include "GtkLoadingIndicator.h"
+
+namespace platform::gtk {
+
+namespace {
+// Tells the host once the first frame of the top document has been produced.
+constexpr const char* kPaintedHandler = "varnholtPainted";
+constexpr const char* kPaintedScript =
+    "(function () { if (window.top !== window) return;"
+    " requestAnimationFrame(function () { requestAnimationFrame(function () {"
+    " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
+}  // namespace
+
+PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer) : m_layer(std::move(layer)) {}
+
+PageLoadingIndication::~PageLoadingIndication() { Withdraw(); }
+
+void PageLoadingIndication::ShowAt(const Rect& rectInWindow) {
+    if (m_finished) {
+        return;
+    }
+    if (m_indicator) {
+        m_indicator->MoveTo(rectInWindow);
+        return;
+    }
+    m_indicator = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
+    if (m_content) {
+        m_indicator->Raise();
+        ListenForFirstFrame();
+        AddScript();
+    }
+}
+
+void PageLoadingIndication::Attach(WebKitUserContentManager* content) {
+    m_content = RetainObject(content);
+    if (m_indicator) {
+        m_indicator->Raise();
+        ListenForFirstFrame();
+        AddScript();
+    }
+}
+
+void PageLoadingIndication::AddScript() {
+    if (!m_indicator || !m_content) {
+        return;
+    }
+    if (!m_script) {
+        m_script.reset(webkit_user_script_new(kPaintedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+    }
+    webkit_user_content_manager_add_script(m_content.get(), m_script.get());
+}
+
+void PageLoadingIndication::ListenForFirstFrame() {
+    if (m_listening) {
+        return;
+    }
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), kPaintedHandler);
+    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kPaintedHandler).c_str(),
+                      +[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
+                          static_cast<PageLoadingIndication*>(self)->OnFirstFrame();
+                      }, this);
+    m_listening = true;
+}
+
+void PageLoadingIndication::OnFirstFrame() {
+    if (!m_indicator) {
+        return;
+    }
+    Milestone("first page painted");
+    m_indicator.reset();
+    m_finished = true;
+    if (m_content && m_script) {
+        webkit_user_content_manager_remove_script(m_content.get(), m_script.get());
+    }
+}
+
+void PageLoadingIndication::Withdraw() {
+    m_finished = true;
+    m_indicator.reset();
+    m_signals.DisconnectAll();
+}
+
+}  // namespace platform::gtk
