@@ -21,11 +21,12 @@ pids+=($!)
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
+# Polling pace of condition waits: the portal's port, the display's number, the window manager.
 for _ in $(seq 100); do [[ -s "$work/port" && -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-sleep 1
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
 mkdir -p "$work/install"
 cp "$client" "$work/install/orvex-client"
 printf 'page=http://127.0.0.1:%s/login.html?game=varnholt\r\n' "$(cat "$work/port")" >"$work/install/pm_config.ini"
@@ -49,7 +50,7 @@ for run in $(seq "$runs"); do
         break
       fi
     fi
-    sleep 0.1
+    sleep 0.1  # screenshot pace; the run's own time is taken when the gold shows
   done
   kill "$client_pid" 2>/dev/null || true
   wait "$client_pid" 2>/dev/null || true

@@ -155,6 +155,8 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
     const size_t requestsBefore = portal.CountRequests("/hang");
     ASSERT_TRUE(display->ClickAt(area.x + area.width - 200, area.y + 20));
     ASSERT_TRUE(portal.WaitForRequests("/hang", requestsBefore + 1, 60s)) << Evidence("no-reload");
+    // An absence has no moment to wait for: the reload is held back, so every screenshot
+    // taken while it is pending must show the page, and three of them span its first frames.
     for (int shot = 0; shot < 3; ++shot) {
         const auto reloadShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-reload.png");
         ASSERT_TRUE(display->Screenshot(reloadShot));

@@ -251,6 +251,7 @@ TEST(HarnessDisplays, AnotherIsolatedRunLeavesThisSessionsSocketAlone) {
     DisplaySession display;
     const std::string number = display.Display().substr(1);
     e2e::TempDirectory scratch("varnholt-harness-test");
+    // The shell's sleep paces the wait for the other server's display number.
     const e2e::CommandResult other = ChildProcess::Run(
         {VARNHOLT_E2E_ISOLATED_LAUNCHER, "sh", "-c",
          "cd \"$1\" || exit 1; Xvfb -displayfd 3 -nolisten tcp 3>displayfd 2>/dev/null & server=$!; "
