@@ -144,7 +144,7 @@ TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {
 
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     // Handed on, not loaded here.
     EXPECT_EQ(portal.CountRequests("/game/"), 0u);
 }

@@ -362,7 +362,7 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     ASSERT_TRUE(Answer("关闭提示", "alt+y")) << Diagnostics();
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << Diagnostics();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << Diagnostics();
 
     // The new instance runs in a session of its own, out of reach of the install's
     // clean-up: each one found is ended by the test.

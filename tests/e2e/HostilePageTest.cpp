@@ -181,7 +181,7 @@ TEST_F(HostilePage, NonWebAddressesAreNoGameEntries) {
     EXPECT_EQ(calls[0].back(), portal.Url("/game/play.htm?server_id=S1"));
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
 }
 
 // The report's answer is ignored, so none of it is read: the client hangs up at once,

@@ -37,7 +37,7 @@ TEST(LauncherCloseSpot, AClickOnTheCornerPlaqueEndsTheClientWithoutAGameWindow) 
     ASSERT_TRUE(actions.Click());
     const auto status = install.WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "the client is still running; " << install.Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install.Output();
     EXPECT_TRUE(display.Windows("^Varnholt").empty()) << "a window stayed or the game window opened";
     EXPECT_EQ(portal.CountRequests("/game"), 0u);
 }

@@ -238,7 +238,7 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     EXPECT_TRUE(install->Running());
     const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     EXPECT_EQ(portal.CountRequests("/hang"), 1u);
 }
 
@@ -271,7 +271,7 @@ TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnce) {
         60s));
     const auto status = install->WaitForExit(5s);
     ASSERT_TRUE(status.has_value()) << Requests();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     EXPECT_LT(Clock::now() - closed, 5s);
 }
 
@@ -306,7 +306,7 @@ TEST_P(ExternalGameClientHandOff, TheEntryNeverLeavesAndTheStandInGetsItsAddress
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Requests();
     const auto status = WaitForExitWithoutOtherWindows(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
 
     const auto calls = install->ExternalGameClientCalls().Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -376,7 +376,7 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
     // And it still closes as usual.
     const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(LauncherEdgeCases, UnusableExternalGameClient,
@@ -426,7 +426,7 @@ TEST_P(AwkwardGameAddress, ReachesTheExternalGameClientAsOneArgument) {
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Requests();
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
 
     // The page's own idea of the address it went to, and what the engine should make of it.
     const auto navigating = WaitForEntryReport("navigating", 5s);

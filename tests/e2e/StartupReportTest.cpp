@@ -57,7 +57,7 @@ TEST(StartupReport, ReportsOnceWithMacAndTimeThenMarksTheConfig) {
     ASSERT_TRUE(launcher.has_value()) << install.Output();
     const auto status = install.CloseAndWaitForExit(display, *launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install.Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install.Output();
     EXPECT_EQ(portal.CountRequests("/report"), 1u);
 }
 
