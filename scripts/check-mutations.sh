@@ -114,12 +114,12 @@ build_targets() {  # build_targets LOG TARGET...
 }
 
 # run_tests KIND FILTER LOG: 0 when every selected test passes.
-run_tests() {
+run_tests() {  # end-to-end tests isolated as ctest runs them: loopback only, X sockets their own
     local kind="$1" filter="$2" log="$3"
     if [[ "$kind" == unit ]]; then
         timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1
     else
-        timeout 1800 "$build/tests/e2e/e2e_client_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
+        timeout 1800 "$src/tests/e2e/run-isolated.sh" "$build/tests/e2e/e2e_client_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     fi
 }
 
