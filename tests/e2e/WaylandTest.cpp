@@ -17,6 +17,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Where the launcher shows the sign-in page over its picture: a loading ring, then the page.
+constexpr e2e::PixelRect kSignInPanel{279, 266, 682, 351};
+
 // The game window's frame and page are dark; the desktop behind them is a light grey.
 bool IsDark(const e2e::Rgb& c) { return c.r + c.g + c.b < 150; }
 
@@ -26,9 +29,7 @@ size_t Occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
-// Disabled until it holds: about one run in two misses the launcher's picture in the
-// nested compositor's screenshots. Run it with --gtest_also_run_disabled_tests.
-TEST(Wayland, DISABLED_TheLauncherAndTheGameWindowRunOnAWaylandDesktop) {
+TEST(Wayland, TheLauncherAndTheGameWindowRunOnAWaylandDesktop) {
     demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
     portal.Start();
     e2e::DisplaySession display;
@@ -37,9 +38,12 @@ TEST(Wayland, DISABLED_TheLauncherAndTheGameWindowRunOnAWaylandDesktop) {
     e2e::Environment wayland = weston.ClientVariables();
     // The protocol log shows what the client asked the compositor for.
     wayland.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()).Set("WAYLAND_DEBUG", "client");
-    // The start page hands the launcher the game entry by itself after a while: pointer
-    // input through a nested compositor is not dependable enough for a test.
-    e2e::ClientInstall install({.configLines = {"page=" + portal.EntryUrl("/game/play.html") + "&wait=20000",
+    // The sign-in page is held until the launcher has been seen, then goes on to a start page
+    // that hands off by itself: pointer input through a nested compositor is not dependable
+    // enough for a test. (The held address must not name the entry, or it would be one.)
+    const std::string entry = portal.EntryUrl("/game/play.html");
+    const std::string thenEntry = "/entry.html%3F" + entry.substr(entry.find("to="));
+    e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/hang?then=" + thenEntry),
                                                 "home=" + portal.Url("/home.html")}});
     install.Start(display, {"--verbose"}, &wayland);
 
@@ -49,11 +53,15 @@ TEST(Wayland, DISABLED_TheLauncherAndTheGameWindowRunOnAWaylandDesktop) {
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             if (!display.Screenshot(shotFile)) return false;
-            launcher = e2e::FindPicture(e2e::ScreenImage::Load(shotFile), e2e::ImagesDirectory() / "143.png");
+            launcher = e2e::FindPicture(e2e::ScreenImage::Load(shotFile), e2e::ImagesDirectory() / "143.png",
+                                        {kSignInPanel});
             return launcher.has_value();
         },
         60s, 250ms))
         << "no launcher picture on the screen; see " << shotFile << "\n" << weston.Log() << install.Output();
+    // The web engine starts after the launcher's first frame: its request may come later.
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 60s).has_value()) << install.Output();
+    portal.AnswerHeldRequests();
     ASSERT_TRUE(portal.WaitForRequest("/game/play.html", 60s).has_value()) << install.Output();
 
     // Maximised: the whole work area (all below the desktop's panel) is the game window's
@@ -72,7 +80,8 @@ TEST(Wayland, DISABLED_TheLauncherAndTheGameWindowRunOnAWaylandDesktop) {
         },
         60s, 250ms);
     EXPECT_TRUE(filled) << "the game window does not fill the work area; see " << gameFile;
-    EXPECT_FALSE(game && e2e::FindPicture(*game, e2e::ImagesDirectory() / "143.png")) << "the launcher stayed";
+    EXPECT_FALSE(game && e2e::FindPicture(*game, e2e::ImagesDirectory() / "143.png", {kSignInPanel}))
+        << "the launcher stayed";
 
     const std::string output = install.Output();
     EXPECT_GE(Occurrences(output, "set_app_id(\"example.varnholt.Client\")"), 2u) << "launcher and game window";

@@ -67,7 +67,8 @@ std::string WestonSession::Log() const {
     return text;
 }
 
-std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture) {
+std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture,
+                                       const std::vector<PixelRect>& covered) {
     // Decoded once: a search runs for every screenshot while a window is awaited.
     static std::map<std::filesystem::path, std::pair<ScreenImage, ScreenImage>> decoded;
     if (!decoded.contains(picture)) {
@@ -78,10 +79,15 @@ std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::fil
     const ScreenImage& alpha = decoded.at(picture).second;
     // Opaque pixels on a coarse grid: what the window shows of its picture where nothing
     // (the page, a button's face) covers it.
+    const auto isCovered = [&](int x, int y) {
+        return std::any_of(covered.begin(), covered.end(), [&](const PixelRect& r) {
+            return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+        });
+    };
     std::vector<ScreenPoint> samples;
     for (int y = 4; y < colours.Height(); y += colours.Height() / 24) {
         for (int x = 4; x < colours.Width(); x += colours.Width() / 24) {
-            if (alpha.Pixel(x, y).r == 255) samples.push_back({x, y});
+            if (alpha.Pixel(x, y).r == 255 && !isCovered(x, y)) samples.push_back({x, y});
         }
     }
     if (samples.size() < 10) throw std::runtime_error("too few opaque pixels in " + picture.string());
@@ -94,9 +100,8 @@ std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::fil
     std::vector<ScreenPoint> anchors = samples;
     std::sort(anchors.begin(), anchors.end(), [&](const auto& a, const auto& b) { return saturation(a) > saturation(b); });
     anchors.resize(std::min<size_t>(anchors.size(), 8));
-    // Two thirds: a window's own parts (a page, a button's face) may cover the rest, the
-    // launcher's sign-in view alone a third of its picture.
-    const size_t allowedMisses = samples.size() / 3;
+    // Nine in ten: the buttons' faces and a mouse pointer may cover the rest.
+    const size_t allowedMisses = samples.size() / 10;
     for (const ScreenPoint& anchor : anchors) {
         const Rgb anchorColour = colours.Pixel(anchor.x, anchor.y);
         for (int y = anchor.y; y + colours.Height() - anchor.y <= screen.Height(); ++y) {

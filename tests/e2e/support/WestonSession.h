@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "DisplaySession.h"
@@ -38,7 +39,9 @@ private:
 };
 
 // Where a picture's fully opaque pixels show unchanged on the screen (its top-left corner),
-// if anywhere; for windows a compositor placed where it liked.
-std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture);
+// if anywhere; for windows a compositor placed where it liked. `covered` are the parts of the
+// picture (in its own coordinates) that the window shows something else over, a page say.
+std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture,
+                                       const std::vector<PixelRect>& covered = {});
 
 }  // namespace e2e
