@@ -1,0 +1,123 @@
+// Closing the game window: the question first, then a restart of the client without
+// arguments, by alt+F4 or the close button, with and without a desktop session's bus.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "ChildProcess.h"
+#include "GameWindowFixture.h"
+
+using namespace game_window_test;
+
+namespace {
+
+// Ways to ask the game window to close, on a bare display or in a desktop session whose
+// bus makes the client the one instance: its successor must not find it still there.
+enum class CloseBy { AltF4, CloseButton };
+struct ClosingCase {
+    const char* name;
+    CloseBy way;
+    bool sessionBus;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
+
+class GameWindowClosing : public GameWindow, public ::testing::WithParamInterface<ClosingCase> {
+protected:
+    void SetUp() override {
+        GameWindow::SetUp();
+        if (GetParam().sessionBus) bus = std::make_unique<e2e::SessionBus>();
+    }
+
+    void SendClose() {
+        if (GetParam().way == CloseBy::AltF4) {
+            ASSERT_TRUE(display.CloseWithWindowManager(game));
+        } else {
+            ClickCaptionButton(kCloseButton);
+        }
+    }
+
+    // Asks to close until the question is up: a loaded machine now and then loses the
+    // keys or the click on the way (the window manager never sees them), which is no
+    // fault of the client's; a question that never comes after several asks is one.
+    void AskToClose() {
+        const auto deadline = Clock::now() + 60s;
+        do {
+            SendClose();
+            if (display.WaitForWindow("^关闭提示$", 15s)) return;
+            std::fprintf(stderr, "no close question yet; asking again\n");
+        } while (Clock::now() < deadline);
+    }
+
+    // Processes running the installed client, the one we started aside. A client's own
+    // short-lived fork (on its way to start a helper) runs the same file; it is no instance.
+    std::vector<pid_t> OtherInstances() const {
+        std::vector<pid_t> found;
+        const auto executable = std::filesystem::weakly_canonical(install->Executable());
+        for (const auto& process : e2e::ListProcesses()) {
+            if (process.pid != install->Pid() && e2e::ProcessExecutable(process.pid) == executable &&
+                e2e::ProcessExecutable(process.parent) != executable) {
+                found.push_back(process.pid);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
+    EnterGame();
+    ASSERT_TRUE(WaitForPageReport(1).has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForTitle(kGameTitle));
+
+    // "No": nothing changes.
+    AskToClose();
+    ASSERT_TRUE(Answer("关闭提示", "alt+n")) << "no close question; " << Diagnostics();
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(GameWindowShown());
+    EXPECT_EQ(display.WindowName(game), kGameTitle);
+    EXPECT_TRUE(install->Running());
+    EXPECT_TRUE(OtherInstances().empty());
+    EXPECT_TRUE(display.Windows("^Varnholt$").empty());
+
+    // "Yes": this process ends well and a fresh one shows the launcher again.
+    AskToClose();
+    ASSERT_TRUE(Answer("关闭提示", "alt+y")) << Diagnostics();
+    const auto status = install->WaitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << Diagnostics();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << Diagnostics();
+
+    // The new instance runs in a session of its own, out of reach of the install's
+    // clean-up: each one found is ended by the test.
+    std::vector<std::unique_ptr<e2e::ProcessGuard>> restarted;
+    const auto deadline = Clock::now() + 30s;
+    while (restarted.empty() && Clock::now() < deadline) {
+        for (const pid_t pid : OtherInstances()) restarted.push_back(std::make_unique<e2e::ProcessGuard>(pid));
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
+    const pid_t pid = restarted.front()->Pid();
+    const auto executable = std::filesystem::weakly_canonical(install->Executable()).string();
+    EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{executable});
+
+    const auto window = display.WaitForWindow("^Varnholt$", 60s);
+    ASSERT_TRUE(window.has_value()) << "no launcher after the restart; " << Diagnostics();
+    EXPECT_EQ(display.WindowPid(*window), pid);
+    EXPECT_EQ(OtherInstances(), std::vector<pid_t>{pid});
+    // The new launcher shows the sign-in page again (from the cache, so no request needed).
+    const auto geometry = display.Geometry(*window);
+    ASSERT_TRUE(geometry.has_value());
+    const auto button = layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
+    // A fresh process's first paint of the demo sign-in page takes seconds on a loaded machine.
+    const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + ".png"), 90s);
+    EXPECT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "see " << e2e::ArtifactPath(Name() + ".png");
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing,
+                         ::testing::Values(ClosingCase{"AltF4", CloseBy::AltF4, false},
+                                           ClosingCase{"CloseButton", CloseBy::CloseButton, false},
+                                           ClosingCase{"CloseButtonInADesktopSession", CloseBy::CloseButton, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+
+}  // namespace
