@@ -98,7 +98,8 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
     ASSERT_TRUE(stayed.has_value()) << install->Output();
     EXPECT_EQ(*stayed, portal.EntryUrl(entry));
 
-    // A while later: still the launcher on that page, and nothing else.
+    // A while later: still the launcher on that page, and nothing else. An absence, so time
+    // is the condition: a started game client or game window shows within these 2 s.
     const auto until = Clock::now() + 2s;
     while (Clock::now() < until) {
         for (const auto& name : OtherClientWindows()) ADD_FAILURE() << "window '" << name << "' opened";

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "GameWindowFixture.h"
@@ -73,6 +74,8 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     // "No": nothing changes.
     AskToClose();
     ASSERT_TRUE(Answer("关闭提示", "alt+n")) << "no close question; " << Diagnostics();
+    // What is checked is an absence (no close, no restart), so time is the condition: a "No"
+    // taken for "Yes" ends the window and starts the successor well within a second.
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(GameWindowShown());
     EXPECT_EQ(display.WindowName(game), kGameTitle);
@@ -90,11 +93,12 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     // The new instance runs in a session of its own, out of reach of the install's
     // clean-up: each one found is ended by the test.
     std::vector<std::unique_ptr<e2e::ProcessGuard>> restarted;
-    const auto deadline = Clock::now() + 30s;
-    while (restarted.empty() && Clock::now() < deadline) {
-        for (const pid_t pid : OtherInstances()) restarted.push_back(std::make_unique<e2e::ProcessGuard>(pid));
-        std::this_thread::sleep_for(100ms);
-    }
+    e2e::WaitUntil(
+        [&] {
+            for (const pid_t pid : OtherInstances()) restarted.push_back(std::make_unique<e2e::ProcessGuard>(pid));
+            return !restarted.empty();
+        },
+        30s);
     ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
     const pid_t pid = restarted.front()->Pid();
     const auto executable = std::filesystem::weakly_canonical(install->Executable()).string();

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Artifacts.h"
@@ -138,36 +137,35 @@ protected:
         return WaitForLog("page_version", count, timeout);
     }
     std::optional<RequestRecord> WaitForLog(const std::string& key, size_t count, std::chrono::milliseconds timeout) const {
-        const auto deadline = Clock::now() + timeout;
-        do {
-            const auto found = LogsWith(key);
-            if (found.size() >= count) return found[count - 1];
-            std::this_thread::sleep_for(100ms);
-        } while (Clock::now() < deadline);
-        return std::nullopt;
+        std::optional<RequestRecord> report;
+        e2e::WaitUntil(
+            [&] {
+                auto found = LogsWith(key);
+                if (found.size() >= count) report = std::move(found[count - 1]);
+                return report.has_value();
+            },
+            timeout);
+        return report;
     }
     // The count-th report of the frame from the second origin, waiting for it.
     std::optional<RequestRecord> WaitForFrameReport(size_t count, std::chrono::milliseconds timeout = 30s) const {
-        const auto deadline = Clock::now() + timeout;
-        do {
-            std::vector<RequestRecord> found;
-            for (auto& record : portal.RequestsTo("/log")) {
-                if (record.QueryValue("frame_version") && record.localPort == portal.FramePort()) found.push_back(record);
-            }
-            if (found.size() >= count) return found[count - 1];
-            std::this_thread::sleep_for(100ms);
-        } while (Clock::now() < deadline);
-        return std::nullopt;
+        std::optional<RequestRecord> report;
+        e2e::WaitUntil(
+            [&] {
+                std::vector<RequestRecord> found;
+                for (auto& record : portal.RequestsTo("/log")) {
+                    if (record.QueryValue("frame_version") && record.localPort == portal.FramePort()) found.push_back(record);
+                }
+                if (found.size() >= count) report = std::move(found[count - 1]);
+                return report.has_value();
+            },
+            timeout);
+        return report;
     }
 
     // Polls until the game window's name is the given one.
     bool WaitForTitle(const std::string& title, std::chrono::milliseconds timeout = 10s) const {
-        const auto deadline = Clock::now() + timeout;
-        do {
-            if (display.WindowName(game) == title) return true;
-            std::this_thread::sleep_for(100ms);
-        } while (Clock::now() < deadline);
-        return false;
+        return e2e::WaitUntil([&] { return display.WindowName(game) == title; }, timeout);
     }
 
     // Mapped, whatever its name (a page without a title leaves it empty).

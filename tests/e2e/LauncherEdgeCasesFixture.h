@@ -8,12 +8,12 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Artifacts.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
@@ -74,14 +74,19 @@ protected:
 
     // The body of the first /log?entry=<kind> report of entry.html.
     std::optional<std::string> WaitForEntryReport(const std::string& kind, std::chrono::milliseconds timeout) const {
-        const auto deadline = Clock::now() + timeout;
-        do {
-            for (const auto& record : portal.RequestsTo("/log")) {
-                if (record.QueryValue("entry") == kind) return record.body;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (Clock::now() < deadline);
-        return std::nullopt;
+        std::optional<std::string> body;
+        e2e::WaitUntil(
+            [&] {
+                for (const auto& record : portal.RequestsTo("/log")) {
+                    if (record.QueryValue("entry") == kind) {
+                        body = record.body;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeout);
+        return body;
     }
 
     // Windows of the client other than the launcher.

@@ -82,18 +82,17 @@ TEST_F(LauncherEdgeCases, WhileTheSignInPageLoadsThePanelShowsThatItIsComing) {
     const e2e::PixelRect middle{centre.x - 60, centre.y - 40, 120, 80};
     const auto shot = e2e::ArtifactPath(Name() + ".png");
     int gold = 0;
-    const auto deadline = Clock::now() + 30s;
-    while (gold < 20 && Clock::now() < deadline) {
-        ASSERT_TRUE(display.Screenshot(shot));
-        const auto screen = e2e::ScreenImage::Load(shot);
-        gold = 0;
-        for (int y = middle.y; y < middle.y + middle.height; ++y) {
-            for (int x = middle.x; x < middle.x + middle.width; ++x) {
-                gold += IsGold(screen.Pixel(x, y)) ? 1 : 0;
+    display.WaitForScreen(
+        [&](const e2e::ScreenImage& screen) {
+            gold = 0;
+            for (int y = middle.y; y < middle.y + middle.height; ++y) {
+                for (int x = middle.x; x < middle.x + middle.width; ++x) {
+                    gold += IsGold(screen.Pixel(x, y)) ? 1 : 0;
+                }
             }
-        }
-        std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
-    }
+            return gold >= 20;
+        },
+        shot, 30s);
     EXPECT_GE(gold, 20) << "no loading indication in the middle of the panel, see " << shot;
     EXPECT_TRUE(install->Running());
 }

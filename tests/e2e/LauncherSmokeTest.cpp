@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
-
 
 #include "Artifacts.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
-#include "ScreenLayout.h"
+#include "FrameActions.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
+#include "ScreenLayout.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
@@ -56,11 +55,7 @@ TEST(LauncherSmoke, ShowsTheCentredLauncherWithTheSignInPageAndClosesOnAltF4) {
     EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y)))
         << image->Pixel(button.x, button.y).Hex() << " at " << button.x << "," << button.y << ", see " << screenshot;
     // Once the page has painted, the loading indication over the panel goes.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (install.Output().find("first page painted") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);  // polling pace of a condition wait
-    }
+    e2e::WaitUntil([&] { return install.Output().find("first page painted") != std::string::npos; }, 30s);
     EXPECT_NE(install.Output().find("first page painted"), std::string::npos) << install.Output();
 
     // Until it ends, no other window may show up: closing the launcher means cancel.

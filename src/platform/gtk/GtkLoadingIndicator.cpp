@@ -25,8 +25,8 @@ GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, co
     m_signals.Connect(area, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
         return static_cast<GtkLoadingIndicator*>(self)->OnDraw(cr);
     }, this);
-    m_layer->Put(area, rectInWindow);
-    gtk_overlay_set_overlay_pass_through(GTK_OVERLAY(m_layer->Widget()), area, TRUE);
+    // Drawn over the page's place and taking no input.
+    m_layer->Put(area, rectInWindow, Coverage::SeeThrough);
     gtk_widget_show(area);
     m_tickSource = g_timeout_add(kStepMs, +[](gpointer self) -> gboolean {
         static_cast<GtkLoadingIndicator*>(self)->Turn();

@@ -162,9 +162,7 @@ void GtkWebView::CreateEngineView() {
     if (m_background) {
         SetBackgroundColor(*m_background);
     }
-    if (m_drawing != PageDrawing::Accelerated) {
-        SetPageDrawing(m_drawing);
-    }
+    SetPageDrawing(m_drawing);
     m_layer->Put(m_view.get(), m_rect);
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
     m_loading->Attach(m_content.get());
@@ -310,10 +308,11 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     if (!m_view) {
         return;
     }
+    // Accelerated is the engine's own choice: the GPU wherever a page asks for compositing.
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())),
                                                      drawing == PageDrawing::Software
                                                          ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+                                                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
 }
 
 void GtkWebView::ExposeExternal(const ExternalObject& external) {

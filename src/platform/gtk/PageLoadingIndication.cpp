@@ -30,20 +30,22 @@ void PageLoadingIndication::ShowAt(const Rect& rectInWindow) {
         return;
     }
     m_indicator = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
-    if (m_content) {
-        m_indicator->Raise();
-        ListenForFirstFrame();
-        AddScript();
-    }
+    WatchForFirstFrame();
 }
 
 void PageLoadingIndication::Attach(WebKitUserContentManager* content) {
     m_content = RetainObject(content);
-    if (m_indicator) {
-        m_indicator->Raise();
-        ListenForFirstFrame();
-        AddScript();
+    WatchForFirstFrame();
+}
+
+void PageLoadingIndication::WatchForFirstFrame() {
+    // Needs both the indication and the view's content, whichever comes last.
+    if (!m_indicator || !m_content) {
+        return;
     }
+    m_indicator->Raise();
+    ListenForFirstFrame();
+    AddScript();
 }
 
 void PageLoadingIndication::AddScript() {

@@ -35,6 +35,7 @@ public:
     void Withdraw();
 
 private:
+    void WatchForFirstFrame();
     void ListenForFirstFrame();
     void OnFirstFrame();
 
