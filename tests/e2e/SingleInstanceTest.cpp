@@ -1,12 +1,11 @@
 // One client per desktop session: a second start hands over to the running one.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "Artifacts.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "PortalServer.h"
 #include "SessionBus.h"
 
@@ -62,11 +61,8 @@ TEST(SingleInstance, WithoutASessionBusEachStartRuns) {
     e2e::ClientInstall second({.configLines = config});
     first.Start(display);
     second.Start(display);
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (display.Windows("^Varnholt$").size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
-    }
-    EXPECT_EQ(display.Windows("^Varnholt$").size(), 2u) << first.Output() << second.Output();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return display.Windows("^Varnholt$").size() == 2; }, 60s))
+        << display.Windows("^Varnholt$").size() << " launchers; " << first.Output() << second.Output();
     EXPECT_EQ(first.Output().find("varnholt-WARNING"), std::string::npos) << "no bus is no fault: " << first.Output();
 }
 

@@ -62,11 +62,11 @@ std::filesystem::path ChildProcess::FindProgram(const std::string& name) {
     return {};
 }
 
-ChildProcess::ChildProcess(Options options) { Spawn(options, -1); }
+ChildProcess::ChildProcess(Options options) { Spawn(options, nullptr); }
 
 ChildProcess::~ChildProcess() { Terminate(); }
 
-void ChildProcess::Spawn(const Options& options, int stdoutFd) {
+void ChildProcess::Spawn(const Options& options, const CapturedOutput* captured) {
     if (options.argv.empty()) throw std::runtime_error("no program given");
     // Orphans of our children (a client's helpers, whatever it started on its own) come
     // to this process instead of init, so Terminate can reap them rather than leave
@@ -83,9 +83,9 @@ void ChildProcess::Spawn(const Options& options, int stdoutFd) {
 
     const std::string output = options.outputFile.empty() ? "/dev/null" : options.outputFile.string();
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (stdoutFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (captured != nullptr) {
+        posix_spawn_file_actions_adddup2(&actions, captured->standardOutput, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, captured->standardError, STDERR_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -160,38 +160,54 @@ void ChildProcess::Terminate(std::chrono::milliseconds grace) {
 
 CommandResult ChildProcess::Run(const std::vector<std::string>& argv, const Environment& environment,
                                 std::chrono::milliseconds timeout) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
-    const int readEnd = fds[0];
+    int outputPipe[2];
+    int errorPipe[2];
+    if (::pipe2(outputPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        ::close(outputPipe[0]);
+        ::close(outputPipe[1]);
+        throw std::runtime_error("pipe2 failed");
+    }
     ChildProcess child;
     try {
         Options options;
         options.argv = argv;
         options.environment = environment;
-        child.Spawn(options, fds[1]);
+        const CapturedOutput captured{outputPipe[1], errorPipe[1]};
+        child.Spawn(options, &captured);
     } catch (...) {
-        ::close(fds[0]);
-        ::close(fds[1]);
+        for (const int fd : {outputPipe[0], outputPipe[1], errorPipe[0], errorPipe[1]}) ::close(fd);
         throw;
     }
-    ::close(fds[1]);
+    ::close(outputPipe[1]);
+    ::close(errorPipe[1]);
 
     CommandResult result;
+    // Both streams are read as they come: a child blocked on a full pipe never ends.
+    pollfd streams[2] = {{outputPipe[0], POLLIN, 0}, {errorPipe[0], POLLIN, 0}};
+    std::string* texts[2] = {&result.output, &result.errors};
     const auto deadline = Clock::now() + timeout;
     char buffer[4096];
-    for (;;) {
+    while (streams[0].fd >= 0 || streams[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) break;
-        pollfd waitFor{readEnd, POLLIN, 0};
-        const int ready = ::poll(&waitFor, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
+        const int ready = ::poll(streams, 2, static_cast<int>(left.count()));
         if (ready <= 0) continue;
-        const ssize_t n = ::read(readEnd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        result.output.append(buffer, static_cast<size_t>(n));
+        for (int i = 0; i < 2; ++i) {
+            if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+            const ssize_t n = ::read(streams[i].fd, buffer, sizeof(buffer));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ::close(streams[i].fd);
+                streams[i].fd = -1;  // poll skips negative descriptors
+                continue;
+            }
+            texts[i]->append(buffer, static_cast<size_t>(n));
+        }
     }
-    ::close(readEnd);
+    for (const pollfd& stream : streams) {
+        if (stream.fd >= 0) ::close(stream.fd);
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     result.status = child.Wait(std::max(left, std::chrono::milliseconds(0)));
     if (!result.status) child.Terminate(std::chrono::milliseconds(200));

@@ -24,6 +24,7 @@ struct ExitStatus {
 struct CommandResult {
     std::optional<ExitStatus> status;  // nullopt: it ran out of time and was killed
     std::string output;                // standard output
+    std::string errors;                // standard error
 
     bool Ok() const { return status && status->Succeeded(); }
 };
@@ -54,7 +55,7 @@ public:
     // Stragglers of the group are killed even when the leader is long gone.
     void Terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
 
-    // Runs a program to its end and collects its standard output (stderr is dropped).
+    // Runs a program to its end and collects its standard output and standard error.
     static CommandResult Run(const std::vector<std::string>& argv, const Environment& environment,
                              std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
@@ -63,8 +64,12 @@ public:
 
 private:
     ChildProcess() = default;
-    // stdoutFd >= 0: standard output goes there and standard error is dropped.
-    void Spawn(const Options& options, int stdoutFd);
+    struct CapturedOutput {
+        int standardOutput;
+        int standardError;
+    };
+    // Without captured output both streams go to the options' output file.
+    void Spawn(const Options& options, const CapturedOutput* captured);
 
     pid_t m_pid = -1;
     std::optional<ExitStatus> m_status;

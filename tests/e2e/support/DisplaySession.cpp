@@ -165,11 +165,24 @@ std::string DisplaySession::ReadLog(const std::string& name) const {
     return text.str();
 }
 
-std::vector<WindowId> DisplaySession::Windows(const std::string& namePattern, bool onlyVisible) const {
+std::vector<WindowId> SearchWindows(const std::vector<std::string>& criteria, const Environment& environment) {
     std::vector<std::string> argv = {"xdotool", "search"};
-    if (onlyVisible) argv.push_back("--onlyvisible");
-    argv.insert(argv.end(), {"--name", namePattern});
-    return ParseIds(Tool(argv).output);
+    argv.insert(argv.end(), criteria.begin(), criteria.end());
+    // A tree changes under a walk only while windows come and go; a few tries outlast that.
+    constexpr int kTries = 50;
+    CommandResult result;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        result = ChildProcess::Run(argv, environment);
+        if (result.errors.find("X Error") == std::string::npos) return ParseIds(result.output);
+    }
+    throw std::runtime_error("xdotool search kept failing on X errors; the last:\n" + result.errors);
+}
+
+std::vector<WindowId> DisplaySession::Windows(const std::string& namePattern, bool onlyVisible) const {
+    std::vector<std::string> criteria;
+    if (onlyVisible) criteria.push_back("--onlyvisible");
+    criteria.insert(criteria.end(), {"--name", namePattern});
+    return SearchWindows(criteria, ClientEnvironment().Set("LC_ALL", "C.UTF-8"));
 }
 
 std::optional<WindowId> DisplaySession::WaitForWindow(const std::string& namePattern,

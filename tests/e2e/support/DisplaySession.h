@@ -117,6 +117,11 @@ inline constexpr const char* kImport = "/usr/bin/import";
 // The decimal window ids, one a line, that xdotool search prints.
 std::vector<WindowId> ParseIds(const std::string& output);
 
+// The windows that xdotool search finds with these criteria. A window that vanishes while
+// the search walks the tree kills it with an X error (a starting client makes and drops
+// windows all the time): such a search is made again, never taken for "none found".
+std::vector<WindowId> SearchWindows(const std::vector<std::string>& criteria, const Environment& environment);
+
 // The value of KEY in the KEY=value lines that xdotool's --shell output has.
 std::optional<int> ShellValue(const std::string& output, const std::string& key);
 

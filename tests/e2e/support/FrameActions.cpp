@@ -141,10 +141,10 @@ std::vector<WindowId> FrameActions::ManagedWindows() const {
 }
 
 std::vector<WindowId> FrameActions::WindowsOfClass(const std::string& windowClass, bool onlyVisible) const {
-    std::vector<std::string> argv = {"xdotool", "search"};
-    if (onlyVisible) argv.push_back("--onlyvisible");
-    argv.insert(argv.end(), {"--class", windowClass});
-    return ParseIds(Tool(argv).output);
+    std::vector<std::string> criteria;
+    if (onlyVisible) criteria.push_back("--onlyvisible");
+    criteria.insert(criteria.end(), {"--class", windowClass});
+    return SearchWindows(criteria, ToolEnvironment(m_display));
 }
 
 std::optional<ScreenArea> FrameActions::Capture(const PixelRect& area, const std::filesystem::path& file) const {
@@ -227,10 +227,7 @@ std::optional<WindowId> TrayHost::WaitUntilShown(std::chrono::milliseconds timeo
     std::optional<WindowId> panel;
     WaitUntil(
         [&] {
-            const CommandResult found = ChildProcess::Run(
-                {"xdotool", "search", "--onlyvisible", "--class", "^trayer$"},
-                ToolEnvironment(m_display));
-            const auto ids = ParseIds(found.output);
+            const auto ids = SearchWindows({"--onlyvisible", "--class", "^trayer$"}, ToolEnvironment(m_display));
             if (!ids.empty()) panel = ids.front();
             return panel.has_value();
         },
@@ -245,9 +242,8 @@ std::string TrayHost::Log() const {
     // Whether it died or runs without a visible panel tells a broken tray from a slow one.
     const auto status = m_process->Poll();
     text << (status ? "(trayer has ended: " + status->Describe() + ")" : std::string("(trayer still runs)"));
-    const CommandResult any =
-        ChildProcess::Run({"xdotool", "search", "--class", "^trayer$"}, ToolEnvironment(m_display));
-    text << " windows of class trayer, mapped or not: " << ParseIds(any.output).size();
+    text << " windows of class trayer, mapped or not: "
+         << SearchWindows({"--class", "^trayer$"}, ToolEnvironment(m_display)).size();
     return text.str();
 }
 
