@@ -97,8 +97,10 @@ TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheSta
         bool readOnly;
         bool besideTakesIt;
     };
+    // A file the record would push past what the client reads stays as it is, still read.
+    const std::string nearlyFull = "platform=baidu\r\n;" + std::string((8u << 20) - 20, 'x');
     for (const Case& c : {Case{"writable", "platform=baidu", false, true}, Case{"missing", std::nullopt, false, false},
-                          Case{"read-only", "platform=baidu", true, false}}) {
+                          Case{"read-only", "platform=baidu", true, false}, Case{"full", nearlyFull, false, false}}) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(Home());
         std::filesystem::remove(SettingsPath());
@@ -115,7 +117,7 @@ TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheSta
         } else {
             EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.beside.has_value()) << "never created";
             if (c.beside) {
-                EXPECT_EQ(ReadSettingsFile(), *c.beside);
+                EXPECT_TRUE(ReadSettingsFile() == *c.beside) << "the file beside the executable was changed";
             }
             EXPECT_EQ(Read(StateFile()), "\r\nfirstopen=false");
             EXPECT_EQ(std::filesystem::status(StateFile().parent_path()).permissions(),
@@ -123,6 +125,7 @@ TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheSta
             settings.ResetForTests();
             settings.SetDefaults();
             EXPECT_EQ(settings.GetValue("firstopen"), "false") << "the state file is read at the next start";
+            EXPECT_EQ(settings.GetValue("platform"), c.beside ? "baidu" : "rediruri");
         }
         if (c.readOnly) ::chmod(SettingsPath().c_str(), 0644);
     }
