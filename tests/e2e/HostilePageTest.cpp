@@ -163,17 +163,18 @@ TEST_F(HostilePage, NewWindowsOfOtherSchemesNeverLeaveTheClient) {
 }
 
 // Frames of the sign-in page go to non-web addresses that hold the entry's fragment, one
-// after the other; then the page goes to a real entry. Only that one reaches the external
-// client.
+// after the other; then a last frame goes to a real entry. Only that one reaches the
+// external client: a platform may host its entry in a frame.
 TEST_F(HostilePage, NonWebAddressesAreNoGameEntries) {
     // Frames of unknown schemes never finish loading: they go first, and the frames that do
     // load (in turn) keep the real entry well behind their navigations.
     WritePage("frames.html",
               "function frame(src,onload){var f=document.createElement('iframe');f.onload=onload;f.src=src;"
               "document.body.appendChild(f);}"
+              "var blob=URL.createObjectURL(new Blob(['<h1>play.htm</h1>'],{type:'text/html'}))+'#play.htm';"
               "frame('foo://bar/play.htm');frame('mailto:a@play.htm');"
               "frame('data:text/html,<h1>play.htm</h1>',function(){frame('about:blank#play.htm',function(){"
-              "location.href='/game/play.htm?server_id=S1';});});");
+              "frame(blob,function(){frame('/game/play.htm?server_id=S1');});});});");
     StartClient("/frames.html", {"airclient=true"}, /*externalGameClient=*/true);
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 20s)) << install->Output();
     const auto calls = install->ExternalGameClientCalls().Calls();

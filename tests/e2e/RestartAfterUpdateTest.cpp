@@ -103,6 +103,8 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     ASSERT_TRUE(display.Activate(*question) && display.Key("alt+y"));
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << Diagnostics();
+    // A sanitized client that found a fault on the way out ends with a failure status.
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << Diagnostics();
 
     // The new instance runs in a session of its own: the test ends it.
     std::vector<std::unique_ptr<e2e::ProcessGuard>> restarted;
