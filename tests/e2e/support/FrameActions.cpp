@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <iomanip>
 #include <sstream>
 #include <stdexcept>
@@ -238,7 +239,8 @@ std::optional<WindowId> TrayHost::WaitUntilShown(std::chrono::milliseconds timeo
 std::string TrayHost::Log() const {
     std::ifstream in(m_log);
     std::stringstream text;
-    text << in.rdbuf();
+    // Not `text << in.rdbuf()`: an empty log sets the stream's failbit and the rest is lost.
+    text << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     // Whether it died or runs without a visible panel tells a broken tray from a slow one.
     const auto status = m_process->Poll();
     text << (status ? "(trayer has ended: " + status->Describe() + ")" : std::string("(trayer still runs)"));
