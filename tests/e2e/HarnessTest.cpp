@@ -202,6 +202,17 @@ TEST_F(Harness, TheWindowManagerClosesTheFocusedWindowOnAltF4) {
     EXPECT_EQ(display.Windows("^Bystander$").size(), 1u);
 }
 
+// The tray panel's map request is now and then lost under load; the wait asks again. A
+// panel taken off the screen (and so withdrawn from the window manager) is that state.
+TEST_F(Harness, ATrayPanelWhoseMapWasLostIsMappedAgain) {
+    const e2e::TrayHost tray(display);
+    const auto panel = tray.WaitUntilShown();
+    ASSERT_TRUE(panel.has_value()) << tray.Log();
+    ASSERT_TRUE(ChildProcess::Run({"xdotool", "windowunmap", std::to_string(*panel)}, display.ClientEnvironment()).Ok());
+    ASSERT_TRUE(display.WaitForWindowGone(*panel, 20s));
+    EXPECT_EQ(tray.WaitUntilShown(30s), panel) << tray.Log();
+}
+
 TEST(HarnessDisplays, EachSessionHasItsOwnDisplayAndCleansUp) {
     std::string first;
     {

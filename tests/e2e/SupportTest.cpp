@@ -68,6 +68,11 @@ TEST(ChildProcess, RunPassesArgumentsAndEnvironmentVerbatim) {
 
     const auto environment = ChildProcess::Run({"/usr/bin/env"}, Environment::Empty().Set("ONLY", "this one"));
     EXPECT_EQ(environment.output, "ONLY=this one\n");
+
+    // The streams apart: a tool's X error on standard error must not read as its answer.
+    const auto both = ChildProcess::Run({"sh", "-c", "echo out; echo err >&2"}, Environment::Current());
+    EXPECT_EQ(both.output, "out\n");
+    EXPECT_EQ(both.errors, "err\n");
 }
 
 TEST(ChildProcess, RunReportsExitCodesSignalsAndTimeouts) {

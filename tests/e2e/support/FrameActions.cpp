@@ -225,11 +225,24 @@ TrayHost::TrayHost(const DisplaySession& display)
 TrayHost::~TrayHost() = default;
 
 std::optional<WindowId> TrayHost::WaitUntilShown(std::chrono::milliseconds timeout) const {
+    // Now and then (one start in ten beside two CPU hogs) the panel stays unmapped and
+    // unmanaged while trayer sits idle: its map request never took effect. Asked once more,
+    // the window manager maps it; a panel that still does not show fails the wait.
+    constexpr auto kAskAgainAfter = std::chrono::seconds(3);
+    const Environment environment = ToolEnvironment(m_display);
+    auto asked = Clock::now();
     std::optional<WindowId> panel;
     WaitUntil(
         [&] {
-            const auto ids = SearchWindows({"--onlyvisible", "--class", "^trayer$"}, ToolEnvironment(m_display));
+            const auto ids = SearchWindows({"--onlyvisible", "--class", "^trayer$"}, environment);
             if (!ids.empty()) panel = ids.front();
+            if (!panel && Clock::now() - asked >= kAskAgainAfter) {
+                const auto panels = SearchWindows({"--classname", "^panel$"}, environment);
+                for (const WindowId window : panels) {
+                    ChildProcess::Run({"xdotool", "windowmap", std::to_string(window)}, environment);
+                }
+                asked = Clock::now();
+            }
             return panel.has_value();
         },
         timeout);

@@ -112,7 +112,8 @@ public:
 
     // The panel's window once it is on screen.
     // Shows in well under a second, even beside two CPU hogs; the limit is for a suite
-    // running in parallel on a loaded machine, where it took over 10 s.
+    // running in parallel on a loaded machine, where it took over 10 s. A panel whose map
+    // request was lost is mapped again.
     std::optional<WindowId> WaitUntilShown(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
     std::string Log() const;
 
