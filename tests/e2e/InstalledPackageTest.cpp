@@ -232,9 +232,16 @@ TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoSta
         package.Start(*m_display);
         const auto launcher = m_display->WaitForWindow("^Varnholt$", 60s);
         ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
-        // Up to the sign-in page, by which time the report has been sent, if at all.
-        ASSERT_TRUE(m_portal->WaitForRequests("/login.html", start, 30s))
-            << m_portal->CountRequests("/login.html") << " sign-in page loads; output:\n" << package.Output();
+        // Up to the sign-in page on screen, by which time the report has been sent, if at all.
+        // Not its request: the second start may take the page from the player's browser cache.
+        const auto geometry = m_display->Geometry(*launcher);
+        ASSERT_TRUE(geometry.has_value());
+        const auto button =
+            layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
+        const auto screenshot = e2e::ArtifactPath("InstalledPackage-start-" + std::to_string(start) + ".png");
+        const auto image = m_display->WaitForPixel(button.x, button.y, IsGold, screenshot, 30s);
+        ASSERT_TRUE(image && IsGold(image->Pixel(button.x, button.y)))
+            << "no sign-in page, see " << screenshot << "; output:\n" << package.Output();
         if (start == 1) {
             ASSERT_TRUE(m_portal->WaitForRequest("/report", 30s).has_value()) << package.Output();
             // The mark goes to the player's state, the installation being read-only.
