@@ -181,6 +181,19 @@ bool WaitForStateMark(const fs::path& folder, std::chrono::milliseconds timeout)
 bool IsShieldRed(const e2e::Rgb& color) { return color.r > 100 && color.g < 70 && color.b < 60; }
 bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
 
+// The sign-in page's login button in this launcher, from screenshots until it is gold or the
+// time is up; nullopt when the launcher or a screenshot could not be had.
+std::optional<e2e::Rgb> SignInButtonPixel(const e2e::DisplaySession& display, e2e::WindowId launcher,
+                                          const fs::path& screenshot) {
+    const auto geometry = display.Geometry(launcher);
+    if (!geometry) return std::nullopt;
+    const auto button =
+        layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
+    const auto image = display.WaitForPixel(button.x, button.y, IsGold, screenshot, 30s);
+    if (!image) return std::nullopt;
+    return image->Pixel(button.x, button.y);
+}
+
 TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstallation) {
     UnpackedPackage package(m_deb, {});
     ASSERT_EQ(package.ExecCommand(), std::vector<std::string>{"orvex-client"});
@@ -213,13 +226,10 @@ TEST_F(InstalledPackage, ShowsTheSignInPageTheDistributorConfigured) {
     ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
     const auto signIn = m_portal->WaitForRequest("/login.html", 30s);
     ASSERT_TRUE(signIn.has_value()) << "the distributor's sign-in page was never requested; output:\n" << package.Output();
-    const auto geometry = m_display->Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
-    const auto button = layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
     const auto screenshot = e2e::ArtifactPath("InstalledPackage-sign-in.png");
-    const auto image = m_display->WaitForPixel(button.x, button.y, IsGold, screenshot, 30s);
-    ASSERT_TRUE(image.has_value());
-    EXPECT_TRUE(IsGold(image->Pixel(button.x, button.y))) << image->Pixel(button.x, button.y).Hex() << ", see " << screenshot;
+    const auto button = SignInButtonPixel(*m_display, *launcher, screenshot);
+    ASSERT_TRUE(button.has_value());
+    EXPECT_TRUE(IsGold(*button)) << button->Hex() << ", see " << screenshot;
 
     ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
 }
@@ -234,13 +244,9 @@ TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoSta
         ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
         // Up to the sign-in page on screen, by which time the report has been sent, if at all.
         // Not its request: the second start may take the page from the player's browser cache.
-        const auto geometry = m_display->Geometry(*launcher);
-        ASSERT_TRUE(geometry.has_value());
-        const auto button =
-            layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
         const auto screenshot = e2e::ArtifactPath("InstalledPackage-start-" + std::to_string(start) + ".png");
-        const auto image = m_display->WaitForPixel(button.x, button.y, IsGold, screenshot, 30s);
-        ASSERT_TRUE(image && IsGold(image->Pixel(button.x, button.y)))
+        const auto button = SignInButtonPixel(*m_display, *launcher, screenshot);
+        ASSERT_TRUE(button && IsGold(*button))
             << "no sign-in page, see " << screenshot << "; output:\n" << package.Output();
         if (start == 1) {
             ASSERT_TRUE(m_portal->WaitForRequest("/report", 30s).has_value()) << package.Output();

@@ -39,13 +39,8 @@ protected:
     // window manager does not frame.
     std::map<e2e::WindowId, e2e::WindowGeometry> UnframedClientWindows() const {
         std::map<e2e::WindowId, e2e::WindowGeometry> windows;
-        // A window gone while xwininfo lists the children ends the list early with an X error.
-        e2e::CommandResult listing;
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            listing = e2e::ChildProcess::Run({"xwininfo", "-root", "-children"}, display.ClientEnvironment());
-            if (listing.errors.find("X Error") == std::string::npos) break;
-        }
-        const std::string& tree = listing.output;
+        const std::string tree =
+            e2e::RunTreeWalk({"xwininfo", "-root", "-children"}, display.ClientEnvironment()).output;
         std::istringstream lines(tree);
         for (std::string line; std::getline(lines, line);) {
             unsigned long id = 0;

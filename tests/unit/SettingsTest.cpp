@@ -90,6 +90,8 @@ TEST_F(SettingsLayersTest, BaseDirectoryVariablesWinOverHomeAndRelativeOnesAreIg
     EXPECT_EQ(settings.GetValue("platform"), "rediruri") << "a relative base directory is no directory";
 }
 
+constexpr std::size_t kReadLimit = 8u << 20;  // what the client reads of a settings file
+
 TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheStateFile) {
     struct Case {
         const char* name;
@@ -98,7 +100,7 @@ TEST_F(SettingsLayersTest, TheRecordGoesBesideTheExecutableWhenItCanElseToTheSta
         bool besideTakesIt;
     };
     // A file the record would push past what the client reads stays as it is, still read.
-    const std::string nearlyFull = "platform=baidu\r\n;" + std::string((8u << 20) - 20, 'x');
+    const std::string nearlyFull = "platform=baidu\r\n;" + std::string(kReadLimit - 20, 'x');
     for (const Case& c : {Case{"writable", "platform=baidu", false, true}, Case{"missing", std::nullopt, false, false},
                           Case{"read-only", "platform=baidu", true, false}, Case{"full", nearlyFull, false, false}}) {
         SCOPED_TRACE(c.name);
@@ -146,7 +148,6 @@ struct AppendCase {
     friend void PrintTo(const AppendCase& c, std::ostream* os) { *os << c.name; }
 };
 
-constexpr std::size_t kReadLimit = 8u << 20;
 constexpr std::size_t kRecordSize = sizeof "\r\nfirstopen=false" - 1;
 
 class SettingsAppendTest : public SettingsTest, public ::testing::WithParamInterface<AppendCase> {};

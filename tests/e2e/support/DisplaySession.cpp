@@ -165,17 +165,21 @@ std::string DisplaySession::ReadLog(const std::string& name) const {
     return text.str();
 }
 
-std::vector<WindowId> SearchWindows(const std::vector<std::string>& criteria, const Environment& environment) {
-    std::vector<std::string> argv = {"xdotool", "search"};
-    argv.insert(argv.end(), criteria.begin(), criteria.end());
+CommandResult RunTreeWalk(const std::vector<std::string>& argv, const Environment& environment) {
     // A tree changes under a walk only while windows come and go; a few tries outlast that.
     constexpr int kTries = 50;
     CommandResult result;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         result = ChildProcess::Run(argv, environment);
-        if (result.errors.find("X Error") == std::string::npos) return ParseIds(result.output);
+        if (result.errors.find("X Error") == std::string::npos) return result;
     }
-    throw std::runtime_error("xdotool search kept failing on X errors; the last:\n" + result.errors);
+    throw std::runtime_error(argv.front() + " kept failing on X errors; the last:\n" + result.errors);
+}
+
+std::vector<WindowId> SearchWindows(const std::vector<std::string>& criteria, const Environment& environment) {
+    std::vector<std::string> argv = {"xdotool", "search"};
+    argv.insert(argv.end(), criteria.begin(), criteria.end());
+    return ParseIds(RunTreeWalk(argv, environment).output);
 }
 
 std::vector<WindowId> DisplaySession::Windows(const std::string& namePattern, bool onlyVisible) const {

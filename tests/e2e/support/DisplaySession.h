@@ -117,6 +117,10 @@ inline constexpr const char* kImport = "/usr/bin/import";
 // The decimal window ids, one a line, that xdotool search prints.
 std::vector<WindowId> ParseIds(const std::string& output);
 
+// Runs an X tool that walks the window tree (xdotool search, xwininfo -children) and runs it
+// again while it died of an X error: a window that vanished under its walk ends it early.
+CommandResult RunTreeWalk(const std::vector<std::string>& argv, const Environment& environment);
+
 // The windows that xdotool search finds with these criteria. A window that vanishes while
 // the search walks the tree kills it with an X error (a starting client makes and drops
 // windows all the time): such a search is made again, never taken for "none found".
