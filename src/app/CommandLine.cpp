@@ -14,10 +14,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             return result;
         } else if (argument == "--verbose") {
             result.verbose = true;
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            result.action = CommandLineAction::UsageError;
-            result.unknownOption = argument;
-            return result;
+        } else {
+            result.ignoredArguments.push_back(argument);
         }
     }
     return result;
@@ -33,10 +31,13 @@ std::string CommandLine::Help(const std::string& programName) {
            "The desktop client of the browser game Varnholt: the launcher with the platform's\n"
            "sign-in page, then the game.\n"
            "\n"
-           "  --verbose      log which settings files were read and what the client does\n"
+           "  --verbose      log which settings files were read and what the client does,\n"
+           "                 on standard error\n"
            "  -url ADDRESS   the start page, for platforms that hand it over this way\n"
            "  --help         show this help and exit\n"
            "  --version      show the version and exit\n"
+           "\n"
+           "Other arguments, such as the switches platforms' launchers add, are ignored.\n"
            "\n"
            "Settings: pm_config.ini beside the executable, $XDG_CONFIG_DIRS/varnholt/pm_config.ini,\n"
            "$XDG_CONFIG_HOME/varnholt/pm_config.ini (see the manual page).\n";

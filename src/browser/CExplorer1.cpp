@@ -53,6 +53,12 @@ void CExplorer1::ShowLoadingIndication(const platform::Rect& rect) {
     }
 }
 
+void CExplorer1::ShowErrorPage(const std::string& address, platform::PageFailure failure) {
+    if (m_view) {
+        m_view->ShowErrorPage(address, failure);
+    }
+}
+
 void CExplorer1::SetPageDrawing(platform::PageDrawing drawing) {
     if (m_view) {
         m_view->SetPageDrawing(drawing);

@@ -29,6 +29,8 @@ public:
     // A loading indication at this place of the window until the first page has painted.
     void ShowLoadingIndication(const platform::Rect& rect);
     void SetPageDrawing(platform::PageDrawing drawing);
+    // The client's own page in place of an address that cannot be shown.
+    void ShowErrorPage(const std::string& address, platform::PageFailure failure);
     platform::Rect GetWindowRect() const;
     void DestroyWindow();
 

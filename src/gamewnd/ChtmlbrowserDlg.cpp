@@ -297,7 +297,7 @@ void ChtmlbrowserDlg::OnWebProcessTerminated() {
         LogWarning("the game page's web process keeps dying; showing the error page");
         // Not an empty window: the player sees what happened and can try again.
         if (m_browser) {
-            m_browser->ShowErrorPage(GameAddress());
+            m_browser->ShowErrorPage(GameAddress(), {});
         }
         return;
     }

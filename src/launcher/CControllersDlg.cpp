@@ -160,7 +160,7 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
             g_pHostUIHandler = new CDocHostUIHandlerImpl();
             m_browser.SetUIHandler(*g_pHostUIHandler);
         }
-        m_browser.Navigate(AppSettings::Instance().GetStartPage());
+        NavigateToStartPage();
         return;
     }
     if (url.find("about:blank") != std::string::npos) {
@@ -168,6 +168,20 @@ void CControllersDlg::OnDocumentComplete(const std::string& url, platform::Navig
     }
     LogDebug("sign-in page loaded: " + AddressForLog(url));
     platform::Milestone("sign-in page loaded");
+    m_browser.MoveWindow(SignInPageRect());
+    m_browser.SetVisible(true);
+}
+
+void CControllersDlg::NavigateToStartPage() {
+    const std::string startPage = AppSettings::Instance().GetStartPage();
+    if (HasUriScheme(startPage)) {
+        m_browser.Navigate(startPage);
+        return;
+    }
+    // Nothing to wait for: the player learns at once, where the sign-in page would be.
+    LogWarning(startPage.empty() ? "the sign-in page's address is empty"
+                                 : "the sign-in page's address is no address: " + AddressForLog(startPage));
+    m_browser.ShowErrorPage(startPage, {platform::PageFailure::Kind::UnusableAddress});
     m_browser.MoveWindow(SignInPageRect());
     m_browser.SetVisible(true);
 }

@@ -49,6 +49,7 @@ private:
     void CreateImageButton(std::unique_ptr<platform::ImageButton>& button, int id, int normalImage,
                            int pressedImage, const std::string& name);
     void OpenSetting(const char* key);
+    void NavigateToStartPage();
     static void ReleaseHostUIHandler();
 
     std::unique_ptr<platform::ImageButton> m_btnClose;

@@ -29,6 +29,17 @@ public:
     virtual void OnLoadFailed(const std::string& /*url*/, const std::string& /*error*/) {}
 };
 
+// Why the client shows its own page in place of an address.
+struct PageFailure {
+    enum class Kind {
+        Unreachable,      // no answer: no connection, no such name, a proxy that failed
+        UnusableAddress,  // nothing that can be loaded (an empty start page, no scheme)
+        ErrorStatus,      // the server answered an error status with next to no page
+    };
+    Kind kind = Kind::Unreachable;
+    int status = 0;  // with ErrorStatus
+};
+
 // What a host UI handler asks of the pages of a view.
 struct HostUiPolicy {
     bool showContextMenu = true;
@@ -78,7 +89,7 @@ public:
     // back, and once a page has painted it does not come back.
     virtual void ShowLoadingIndication(const Rect& rectInWindow) = 0;
     // The client's own page for an address that cannot be shown, whose "重试" loads it again.
-    virtual void ShowErrorPage(const std::string& address) = 0;
+    virtual void ShowErrorPage(const std::string& address, PageFailure failure) = 0;
     virtual void Destroy() = 0;
 };
 

@@ -129,6 +129,40 @@ TEST_F(ControlPanelTest, FirstCompletionWithoutDocumentStillLoadsTheStartPage) {
     });
 }
 
+// A start page that cannot be loaded gets the error page at once, in the panel's place,
+// and a warning; nothing is asked of the engine.
+struct UnusableStartCase {
+    const char* name;
+    std::string settings;
+    std::vector<std::string> arguments;
+};
+
+class UnusableStartPageTest : public ControlPanelTest, public ::testing::WithParamInterface<UnusableStartCase> {};
+
+TEST_P(UnusableStartPageTest, ShowsTheErrorPageAtOnce) {
+    WriteSettingsFile(GetParam().settings);
+    backend.arguments = GetParam().arguments;
+    RunLauncherOnly([&](LauncherScene& scene) {
+        scene.view.FinishLoad();  // about:blank
+        EXPECT_EQ(scene.view.NavigateCalls(), std::vector<std::string>{"about:blank"});
+        ASSERT_EQ(scene.view.ErrorPageFailures().size(), 1u);
+        EXPECT_EQ(scene.view.ErrorPageFailures()[0], platform::PageFailure::Kind::UnusableAddress);
+        EXPECT_TRUE(scene.view.IsVisible());
+        EXPECT_EQ(scene.view.GetRect(), (Rect{279, 266, 961, 617}));
+        EXPECT_TRUE(std::any_of(backend.logLines.begin(), backend.logLines.end(), [](const auto& line) {
+            return line.first == platform::LogLevel::Warning && line.second.starts_with("the sign-in page's address");
+        }));
+        scene.launcher.Events().OnCloseRequested();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, UnusableStartPageTest,
+    ::testing::Values(UnusableStartCase{"empty_page", "page=\n", {}},
+                      UnusableStartCase{"relative_page", "page=login.html?g=v\n", {}},
+                      UnusableStartCase{"empty_url_argument", "platform=360\npage=http://portal/login\n", {"-url", "\"\""}}),
+    CaseName());
+
 TEST_F(ControlPanelTest, CloseButtonAsksAndQuitsOnlyOnYes) {
     RunLauncherOnly([&](LauncherScene& scene) {
         Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);

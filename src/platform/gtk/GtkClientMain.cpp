@@ -19,7 +19,23 @@
 
 namespace platform::gtk {
 
+namespace {
+
+// Names what the client ignored without what it carried: a platform's switches may hold
+// tokens ("-token=…", or the word after a switch).
+std::string ArgumentForLog(const std::string& argument) {
+    if (argument.size() > 1 && argument.front() == '-') {
+        return "'" + argument.substr(0, argument.find('=')) + "'";
+    }
+    return "a word of " + std::to_string(argument.size()) + " bytes";
+}
+
+}  // namespace
+
 int RunClient(COrvexClientApp& application, int argc, char** argv) {
+    // Logs belong on standard error, debug lines included: standard output is for --help
+    // and --version.
+    g_log_writer_default_set_use_stderr(TRUE);
     // GTK's own options (--display and the like) go first; this needs no display yet.
     gtk_parse_args(&argc, &argv);
     GCharPtr programName(g_path_get_basename(argc > 0 ? argv[0] : "orvex-client"));
@@ -31,10 +47,6 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
         case CommandLineAction::ShowVersion:
             std::printf("%s %s\n", programName.get(), AppSettings::FileVersionOf("/proc/self/exe").c_str());
             return 0;
-        case CommandLineAction::UsageError:
-            std::fprintf(stderr, "%s: unknown option '%s'\n%s", programName.get(), options.unknownOption.c_str(),
-                         CommandLine::Usage(programName.get()).c_str());
-            return 2;
         case CommandLineAction::Run: break;
     }
     // The desktop entry names the application id as the windows' class.
@@ -59,6 +71,9 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
     GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet,
                         instance);
     platform::SetCurrent(&backend);
+    for (const std::string& argument : options.ignoredArguments) {
+        backend.Logger().Write(LogLevel::Debug, "argument ignored: " + ArgumentForLog(argument));
+    }
     application.InitInstance();
     platform::SetCurrent(nullptr);
     return 0;

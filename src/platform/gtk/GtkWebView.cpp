@@ -4,7 +4,10 @@
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
+#include "CredentialPrompt.h"
+#include "ErrorPageHtml.h"
 #include "PageLoadingIndication.h"
+#include "ScriptText.h"
 #include "WebSession.h"
 
 namespace platform::gtk {
@@ -20,59 +23,6 @@ constexpr const char* kNoExternalScript =
 constexpr const char* kMessageHandler = "varnholtExternal";
 // How long the first view waits for its window's first frame before it starts the engine anyway.
 constexpr guint kLongestWaitForFirstFrameMs = 3000;
-
-// Shown in place of a page that could not be reached, instead of the engine's plain text.
-constexpr const char* kUnreachablePageBody = R"page(<!DOCTYPE html>
-<html lang="zh-CN"><head><meta charset="utf-8"><title></title>
-<style>
-html, body { margin: 0; height: 100%; background: #14110f; color: #d9a066;
-  font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif; overflow: hidden; }
-main { height: 100%; display: flex; flex-direction: column; align-items: center; justify-content: center; }
-h1 { font-size: 20px; font-weight: normal; margin: 0 0 10px; }
-p { font-size: 13px; color: #8a7a6a; margin: 0 0 20px; }
-button { font: inherit; font-size: 14px; color: #f0c890; background: #2a211b; border: 1px solid #7a5a3a;
-  padding: 6px 28px; cursor: pointer; }
-button:hover { background: #3a2c22; }
-</style></head>
-<body><main><h1>无法连接到服务器</h1><p>请检查网络连接后重试</p>
-<button>重试</button></main>)page";
-
-// A JavaScript string literal holding the text, safe inside any script.
-std::string ScriptString(const std::string& text) {
-    std::string literal = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': literal += "\\\""; break;
-            case '\\': literal += "\\\\"; break;
-            case '\n': literal += "\\n"; break;
-            case '\r': literal += "\\r"; break;
-            case '<': literal += "\\x3c"; break;
-            default:
-                if (byte < 0x20) {
-                    char escaped[8];
-                    g_snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-                    literal += escaped;
-                } else {
-                    literal += c;
-                }
-        }
-    }
-    // U+2028 and U+2029 end lines in older script engines.
-    for (const char* separator : {"\xE2\x80\xA8", "\xE2\x80\xA9"}) {
-        for (std::size_t at = literal.find(separator); at != std::string::npos; at = literal.find(separator, at)) {
-            literal.replace(at, 3, separator[2] == '\xA8' ? "\\u2028" : "\\u2029");
-        }
-    }
-    return literal + "\"";
-}
-
-// The page's "重试" goes to the address itself: the engine's reload of a page shown in
-// place of another reloads nothing useful.
-std::string UnreachablePage(const std::string& address) {
-    return std::string(kUnreachablePageBody) + "<script>document.querySelector('button').onclick = function () {" +
-           " location.replace(" + ScriptString(address) + "); };</script></body></html>";
-}
 
 // window.external for every frame: constants answer synchronously; message methods pass
 // one string to the host and return nothing.
@@ -168,7 +118,7 @@ void GtkWebView::CreateEngineView() {
     m_loading->Attach(m_content.get());
     if (const std::optional<PendingLoad> load = std::exchange(m_pendingLoad, std::nullopt)) {
         if (load->kind == PendingLoad::Kind::ErrorPage) {
-            ShowErrorPage(load->address);
+            ShowErrorPage(load->address, load->failure);
         } else {
             Navigate(load->address);
         }
@@ -198,26 +148,51 @@ void GtkWebView::ConnectViewSignals() {
     }, this);
     m_signals.Connect(view, "load-failed",
                       +[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) -> gboolean {
-                          // Navigations this client stops on purpose end as cancelled or as a
-                          // policy change; a failure to reach the page gets the page.
-                          if (error == nullptr || error->domain == WEBKIT_POLICY_ERROR ||
-                              g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-                              g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-                              return FALSE;
-                          }
-                          auto* owner = static_cast<GtkWebView*>(self);
-                          owner->m_events.OnLoadFailed(uri != nullptr ? uri : "", error->message);
-                          owner->ShowErrorPage(uri != nullptr ? uri : "");
-                          return TRUE;
+                          return static_cast<GtkWebView*>(self)->OnLoadFailed(uri != nullptr ? uri : "", error);
                       }, this);
     m_signals.Connect(view, "web-process-terminated",
                       +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                           static_cast<GtkWebView*>(self)->m_events.OnWebProcessTerminated();
                       }, this);
-    // New windows are never created here; the request was already decided as a navigation.
-    m_signals.Connect(view, "create", +[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+    // window.open comes here (target=_blank links come as a decision first): the owner
+    // decides what becomes of the address, and no window is made.
+    m_signals.Connect(view, "create", +[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+        const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+        if (uri != nullptr && *uri != '\0') {
+            static_cast<GtkWebView*>(self)->m_events.OnNewWindow(uri);
+        }
         return nullptr;
     }, this);
+    // The engine's accelerators: F5 and Ctrl+R load the page again.
+    m_signals.Connect(view, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
+        const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+        if (event->keyval == GDK_KEY_F5 || (control && (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R))) {
+            static_cast<GtkWebView*>(self)->Reload();
+            return TRUE;
+        }
+        return FALSE;
+    }, this);
+    m_signals.Connect(view, "authenticate",
+                      +[](WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) -> gboolean {
+                          static_cast<GtkWebView*>(self)->OnAuthenticate(request);
+                          return TRUE;
+                      }, this);
+}
+
+bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
+    // A stop, or a load that another replaced, ends as cancelled; a navigation this view
+    // refused ends as a policy error, and only those are the client's own doing.
+    if (error == nullptr || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        return false;
+    }
+    if (error->domain == WEBKIT_POLICY_ERROR && m_refusedAddresses.erase(uri) > 0) {
+        return false;
+    }
+    m_events.OnLoadFailed(uri, error->message);
+    ShowErrorPage(uri, {});
+    return true;
 }
 
 GtkWebView::~GtkWebView() { Destroy(); }
@@ -231,6 +206,8 @@ void GtkWebView::Destroy() {
         return;
     }
     m_signals.DisconnectAll();
+    g_cancellable_cancel(m_cancellable.get());
+    m_prompt.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -238,6 +215,7 @@ void GtkWebView::Destroy() {
 }
 
 void GtkWebView::Navigate(const std::string& url) {
+    m_errorPage = ErrorPageState::None;
     if (m_view) {
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view.get()), url.c_str());
     } else if (!m_destroyed) {
@@ -392,6 +370,10 @@ void GtkWebView::RebuildUserContent() {
 }
 
 gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        NoteResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
+        return FALSE;  // the engine's own choice: show it, or refuse what it cannot show
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
     }
@@ -410,6 +392,7 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     bool cancel = false;
     m_events.OnBeforeNavigate2(address, NavigationTarget::TopLevel, cancel);
     if (cancel) {
+        m_refusedAddresses.insert(address);
         webkit_policy_decision_ignore(decision);
     } else {
         webkit_policy_decision_use(decision);
@@ -420,14 +403,92 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
 void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         Milestone("request sent: " + AddressForLog(GetLocation()));
+        m_errorStatus.reset();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         Milestone("answer coming: " + AddressForLog(GetLocation()));
         m_hasDocument = true;
+        m_errorPage = m_errorPage == ErrorPageState::Loading ? ErrorPageState::Shown : ErrorPageState::None;
     } else if (event == WEBKIT_LOAD_FINISHED) {
         m_hasDocument = true;
+        if (m_errorStatus) {
+            JudgeErrorStatusPage(*std::exchange(m_errorStatus, std::nullopt));
+            return;
+        }
         OfferProcessToNextView();
         m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
     }
+}
+
+void GtkWebView::NoteResponse(WebKitResponsePolicyDecision* decision) {
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
+        return;
+    }
+    const guint status = webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(decision));
+    if (status >= 400) {
+        m_errorStatus = static_cast<int>(status);
+    }
+}
+
+void GtkWebView::JudgeErrorStatusPage(int status) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(m_view.get()));
+    if (resource == nullptr) {
+        m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
+        return;
+    }
+    struct Judgement {
+        GtkWebView* view;
+        int status;
+    };
+    webkit_web_resource_get_data(resource, m_cancellable.get(), +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Judgement> judgement(static_cast<Judgement*>(data));
+        gsize length = 0;
+        GError* rawError = nullptr;
+        GCharPtr body(reinterpret_cast<gchar*>(
+            webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &rawError)));
+        GErrorPtr error(rawError);
+        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+            return;  // the view is gone
+        }
+        judgement->view->OnErrorStatusPage(judgement->status, body ? length : 0);
+    }, new Judgement{this, status});
+}
+
+void GtkWebView::OnErrorStatusPage(int status, std::size_t bodySize) {
+    const std::string address = GetLocation();
+    // A server's own error page says more than ours; a few bytes (or none) are no page.
+    constexpr std::size_t kSmallestOwnPage = 512;
+    if (bodySize >= kSmallestOwnPage) {
+        m_events.OnLoadFailed(address, "HTTP " + std::to_string(status) + ", the server's own page shows");
+        OfferProcessToNextView();
+        m_events.OnDocumentComplete(address, NavigationTarget::TopLevel);
+        return;
+    }
+    m_events.OnLoadFailed(address, "HTTP " + std::to_string(status));
+    ShowErrorPage(address, {PageFailure::Kind::ErrorStatus, status});
+}
+
+void GtkWebView::Reload() {
+    if (!m_view) {
+        return;
+    }
+    // The engine's reload of the client's error page would load that page again, not the address.
+    if (m_errorPage != ErrorPageState::None) {
+        Navigate(GetLocation());
+        return;
+    }
+    webkit_web_view_reload(WEBKIT_WEB_VIEW(m_view.get()));
+}
+
+void GtkWebView::OnAuthenticate(WebKitAuthenticationRequest* request) {
+    // The engine's own prompt would show inside the view, which may be off screen while it loads.
+    m_prompt = std::make_unique<CredentialPrompt>(
+        request, gtk_widget_get_toplevel(m_view.get()), [this](CredentialPrompt::Outcome outcome) {
+            if (outcome == CredentialPrompt::Outcome::Cancelled) {
+                const std::string address = GetLocation();
+                m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
+                ShowErrorPage(address, {});
+            }
+        });
 }
 
 void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }
@@ -448,15 +509,18 @@ void GtkWebView::OfferProcessToNextView() {
     }, this, nullptr);
 }
 
-void GtkWebView::ShowErrorPage(const std::string& address) {
+void GtkWebView::ShowErrorPage(const std::string& address, PageFailure failure) {
     if (!m_view) {
         if (!m_destroyed) {
-            m_pendingLoad = PendingLoad{PendingLoad::Kind::ErrorPage, address};
+            m_pendingLoad = PendingLoad{PendingLoad::Kind::ErrorPage, address, failure};
         }
         return;
     }
-    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), UnreachablePage(address).c_str(), address.c_str(),
-                                        nullptr);
+    // An address that is no address cannot stand for the page; the page then stands for nothing.
+    const std::string contentAddress = failure.kind == PageFailure::Kind::UnusableAddress ? "about:blank" : address;
+    m_errorPage = ErrorPageState::Loading;
+    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), ErrorPageHtml(address, failure).c_str(),
+                                        contentAddress.c_str(), nullptr);
 }
 
 }  // namespace platform::gtk

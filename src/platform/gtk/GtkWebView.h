@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace platform::gtk {
@@ -14,6 +15,7 @@ namespace platform::gtk {
 class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
+class CredentialPrompt;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -42,7 +44,7 @@ public:
     void SetBackgroundColor(Color color) override;
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;
-    void ShowErrorPage(const std::string& address) override;
+    void ShowErrorPage(const std::string& address, PageFailure failure) override;
     void ShowLoadingIndication(const Rect& rectInWindow) override;
     void SetPageDrawing(PageDrawing drawing) override;
     void Destroy() override;
@@ -52,7 +54,10 @@ private:
     struct PendingLoad {
         enum class Kind { Address, ErrorPage } kind = Kind::Address;
         std::string address;
+        PageFailure failure{};
     };
+    // Whether the view shows the client's error page in place of its address.
+    enum class ErrorPageState { None, Loading, Shown };
 
     void WaitForFirstFrame();
     void CreateEngineView();
@@ -62,6 +67,13 @@ private:
     void OfferProcessToNextView();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
+    // True when the failure of the top document gets the error page.
+    bool OnLoadFailed(const std::string& uri, const GError* error);
+    void NoteResponse(WebKitResponsePolicyDecision* decision);
+    void JudgeErrorStatusPage(int status);
+    void OnErrorStatusPage(int status, std::size_t bodySize);
+    void OnAuthenticate(WebKitAuthenticationRequest* request);
+    void Reload();
     void OnScriptMessage(WebKitJavascriptResult* message);
     void RebuildUserContent();
 
@@ -84,6 +96,13 @@ private:
     PageDrawing m_drawing = PageDrawing::Accelerated;
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
+    std::unique_ptr<CredentialPrompt> m_prompt;
+    GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
+    // Addresses this view refused to load: their loads end as policy errors, which are no fault.
+    std::set<std::string> m_refusedAddresses;
+    // The error status of the top document under way, until it has finished loading.
+    std::optional<int> m_errorStatus;
+    ErrorPageState m_errorPage = ErrorPageState::None;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;

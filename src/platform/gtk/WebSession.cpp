@@ -80,7 +80,10 @@ GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
     webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
     webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // Every request of a page for a new window, with or without a click, reaches the view's
+    // owner, which decides (a game entry, the player's browser, or nothing); the view itself
+    // never opens a window, and the owner bounds how many leave.
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
     // A related view shares its relative's context and web process.
     GtkWidget* view = related != nullptr
                           ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",

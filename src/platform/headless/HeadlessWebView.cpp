@@ -46,7 +46,7 @@ void HeadlessWebView::FinishLoad() {
 void HeadlessWebView::FailLoad(const std::string& error) {
     const std::string url = m_pendingUrl;
     m_events.OnLoadFailed(url, error);
-    ShowErrorPage(url);
+    ShowErrorPage(url, {});
     FinishLoad();
 }
 

@@ -32,7 +32,10 @@ public:
     void Destroy() override { m_destroyed = true; }
     void ExposeExternal(const ExternalObject& external) override { m_external = external; }
     std::string GetTitle() const override { return m_title; }
-    void ShowErrorPage(const std::string& address) override { m_errorPages.push_back(address); }
+    void ShowErrorPage(const std::string& address, PageFailure failure) override {
+        m_errorPages.push_back(address);
+        m_errorPageFailures.push_back(failure.kind);
+    }
     void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
     void SetPageDrawing(PageDrawing drawing) override { m_drawing = drawing; }
     PageDrawing Drawing() const { return m_drawing; }
@@ -68,6 +71,7 @@ public:
     const std::string& PendingUrl() const { return m_pendingUrl; }
     int StopCount() const { return m_stopCount; }
     const std::vector<std::string>& ErrorPages() const { return m_errorPages; }
+    const std::vector<PageFailure::Kind>& ErrorPageFailures() const { return m_errorPageFailures; }
     bool IsSilent() const { return m_silent; }
     bool IsDestroyed() const { return m_destroyed; }
     const HostUiPolicy& Policy() const { return m_policy; }
@@ -81,6 +85,7 @@ private:
     std::vector<std::string> m_startedRequests;
     std::vector<bool> m_visibilityHistory;
     std::vector<std::string> m_errorPages;
+    std::vector<PageFailure::Kind> m_errorPageFailures;
     std::optional<Rect> m_loadingIndication;
     PageDrawing m_drawing = PageDrawing::Accelerated;
     std::string m_pendingUrl;

@@ -88,7 +88,12 @@ void ChildProcess::Spawn(const Options& options, const CapturedOutput* captured)
         posix_spawn_file_actions_adddup2(&actions, captured->standardError, STDERR_FILENO);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        if (options.errorFile.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.errorFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0644);
+        }
     }
     // dup2 onto itself clears close-on-exec: the one descriptor the child may keep.
     if (options.inheritedFd >= 0) posix_spawn_file_actions_adddup2(&actions, options.inheritedFd, options.inheritedFd);

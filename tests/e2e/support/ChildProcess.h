@@ -38,6 +38,7 @@ public:
         Environment environment = Environment::Current();
         std::filesystem::path workingDirectory{};  // empty: inherit
         std::filesystem::path outputFile{};        // stdout and stderr appended here; empty: /dev/null
+        std::filesystem::path errorFile{};         // stderr appended here instead; empty: the output file
         int inheritedFd = -1;                    // one descriptor the child keeps (e.g. Xvfb's -displayfd)
     };
 

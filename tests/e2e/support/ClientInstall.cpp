@@ -137,6 +137,7 @@ void ClientInstall::Start(const DisplaySession& display, const std::vector<std::
     }
     options.workingDirectory = Root() / "work";
     options.outputFile = Root() / "client.log";
+    if (m_options.streams == Options::Streams::Apart) options.errorFile = Root() / "client-errors.log";
     m_process = std::make_unique<ChildProcess>(options);
 }
 
@@ -160,18 +161,21 @@ void ClientInstall::Kill() {
     if (m_process) m_process->Terminate(std::chrono::seconds(2));
 }
 
-std::string ClientInstall::ReadConfig() const {
-    std::ifstream in(ConfigFile(), std::ios::binary);
+namespace {
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
-    text << in.rdbuf();
+    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();  // an empty buffer sets failbit
     return text.str();
 }
+}  // namespace
+
+std::string ClientInstall::ReadConfig() const { return ReadWhole(ConfigFile()); }
 
 std::string ClientInstall::Output() const {
-    std::ifstream in(Root() / "client.log", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return ReadWhole(Root() / "client.log") + ReadWhole(Root() / "client-errors.log");
 }
+
+std::string ClientInstall::StandardOutput() const { return ReadWhole(Root() / "client.log"); }
 
 }  // namespace e2e

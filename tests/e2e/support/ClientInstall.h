@@ -26,7 +26,8 @@ class DisplaySession;
 //   <tmp>/tools/browser              stand-in default browser for http(s) addresses
 //   <tmp>/work                       the working directory: NOT the install directory,
 //                                    so the client has to find its files on its own
-//   <tmp>/client.log                 the client's stdout and stderr
+//   <tmp>/client.log                 the client's stdout and stderr (stderr apart in
+//                                    client-errors.log when the options ask)
 //
 // The stand-ins record each call in a CallLog. The client runs in its own process
 // group, which is killed when this object dies.
@@ -39,6 +40,7 @@ public:
         std::vector<std::string> configLines{};
         std::string lineEnding = "\r\n";   // installs come with DOS line ends
         bool externalGameClient = false;  // install game/OrvexClient
+        enum class Streams { Together, Apart } streams = Streams::Together;
     };
 
     explicit ClientInstall(Options options);
@@ -70,8 +72,10 @@ public:
                                                   const std::function<void()>& whilePolling = {});
     bool Running();
     void Kill();
-    // What the client printed so far.
+    // What the client printed so far (on both streams).
     std::string Output() const;
+    // What it printed on standard output alone; with Streams::Apart only.
+    std::string StandardOutput() const;
 
     const CallLog& ExternalGameClientCalls() const { return m_gameClientCalls; }
     const CallLog& BrowserCalls() const { return m_browserCalls; }
