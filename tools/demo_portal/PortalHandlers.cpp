@@ -1,7 +1,9 @@
 #include "PortalHandlers.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace demo_portal {
@@ -80,7 +82,8 @@ bool EtagMatches(const std::string& ifNoneMatch, const std::string& etag) {
 
 void PortalHandlers::Dispatch(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
     using Route = void (PortalHandlers::*)(SoupServerMessage*);
-    static constexpr std::array<std::pair<std::string_view, Route>, 5> kRoutes{{
+    static constexpr std::array<std::pair<std::string_view, Route>, 6> kRoutes{{
+        {"/fail", &PortalHandlers::Fail},
         {"/login", &PortalHandlers::Login},
         {"/report", &PortalHandlers::Report},
         {"/log", &PortalHandlers::Log},
@@ -234,6 +237,31 @@ void PortalHandlers::Hang(SoupServerMessage* message) {
     // Paused until the server goes away, or until a test answers it when it names `then`.
     m_held.emplace_back(static_cast<SoupServerMessage*>(g_object_ref(message)));
     soup_server_message_pause(message);
+}
+
+void PortalHandlers::Fail(SoupServerMessage* message) {
+    // /fail?status=N&size=M: an error status with a page of about M bytes (none for 0), as
+    // a server in trouble answers.
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
+    const auto field = [&](const char* name) {
+        const auto* value = fields ? static_cast<const char*>(g_hash_table_lookup(fields.get(), name)) : nullptr;
+        return value != nullptr ? std::atoi(value) : 0;
+    };
+    const int status = field("status") >= 400 && field("status") <= 599 ? field("status") : 500;
+    const std::size_t size = static_cast<std::size_t>(std::clamp(field("size"), 0, 1 << 20));
+    std::string page;
+    if (size > 0) {
+        page = "<!DOCTYPE html><html><head><title>" + std::to_string(status) +
+               "</title></head><body style=\"background:#ffffff\"><h1>Server error " + std::to_string(status) +
+               "</h1><!--";
+        const std::string end = "--></body></html>\n";
+        page.append(size > page.size() + end.size() ? size - page.size() - end.size() : 0, '.');
+        page += end;
+    }
+    NoStore(message);
+    soup_server_message_set_status(message, static_cast<guint>(status), nullptr);
+    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
 }
 
 void PortalHandlers::AnswerHeldRequests() {

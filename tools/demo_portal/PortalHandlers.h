@@ -37,6 +37,7 @@ private:
     void Report(SoupServerMessage* message);
     void Log(SoupServerMessage* message);
     void Hang(SoupServerMessage* message);
+    void Fail(SoupServerMessage* message);
     void Status(SoupServerMessage* message);
 
     // Picks the route by exact path and turns anything it throws into a 500, so no

@@ -16,11 +16,20 @@ constexpr double kRingWidth = 3.0;
 constexpr double kGold[3] = {0xd9 / 255.0, 0xa0 / 255.0, 0x66 / 255.0};
 constexpr double kTrack[3] = {0x3a / 255.0, 0x2c / 255.0, 0x22 / 255.0};
 constexpr const char* kText = "正在加载…";
+constexpr const char* kSlowText = "页面响应较慢，仍在等待…";
+constexpr int kRetryWidth = 96;
+constexpr int kRetryHeight = 30;
+constexpr int kRetryGap = 16;
+// The error page's button, so that both offers look alike.
+constexpr const char* kRetryStyle =
+    "button { color: #f0c890; background: #2a211b; border: 1px solid #7a5a3a; border-radius: 0;"
+    " box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; padding: 0; }"
+    " button:hover { background: #3a2c22; }";
 constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 10";
 }  // namespace
 
 GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, const Rect& rectInWindow)
-    : m_layer(std::move(layer)), m_area(RetainObject(gtk_drawing_area_new())) {
+    : m_layer(std::move(layer)), m_area(RetainObject(gtk_drawing_area_new())), m_rect(rectInWindow) {
     GtkWidget* area = m_area.get();
     m_signals.Connect(area, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
         return static_cast<GtkLoadingIndicator*>(self)->OnDraw(cr);
@@ -35,11 +44,53 @@ GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, co
 }
 
 GtkLoadingIndicator::~GtkLoadingIndicator() {
-    if (m_tickSource != 0) {
-        g_source_remove(m_tickSource);
+    for (const guint source : {m_tickSource, m_retrySource}) {
+        if (source != 0) {
+            g_source_remove(source);
+        }
     }
     m_signals.DisconnectAll();
+    if (m_retryButton) {
+        m_layer->Remove(m_retryButton.get());
+    }
     m_layer->Remove(m_area.get());
+}
+
+Rect GtkLoadingIndicator::RetryButtonRect() const {
+    const Point centre{(m_rect.left + m_rect.right) / 2, (m_rect.top + m_rect.bottom) / 2};
+    return Rect::FromPointSize({centre.x - kRetryWidth / 2, centre.y + kRetryGap + kRetryHeight / 2},
+                               {kRetryWidth, kRetryHeight});
+}
+
+void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
+    m_onRetry = std::move(onRetry);
+    gtk_widget_queue_draw(m_area.get());
+    if (m_retryButton) {
+        return;
+    }
+    m_retryButton = RetainObject(gtk_button_new_with_label("重试"));
+    GtkWidget* button = m_retryButton.get();
+    const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
+    gtk_css_provider_load_from_data(style.get(), kRetryStyle, -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(style.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // The page may be about to come: the retry runs once this click is over.
+    m_signals.Connect(button, "clicked", +[](GtkButton*, gpointer self) {
+        auto* indicator = static_cast<GtkLoadingIndicator*>(self);
+        if (indicator->m_retrySource != 0) {
+            return;
+        }
+        indicator->m_retrySource = g_idle_add(+[](gpointer data) -> gboolean {
+            auto* waiting = static_cast<GtkLoadingIndicator*>(data);
+            waiting->m_retrySource = 0;
+            if (waiting->m_onRetry) {
+                waiting->m_onRetry();
+            }
+            return G_SOURCE_REMOVE;
+        }, indicator);
+    }, this);
+    m_layer->Put(button, RetryButtonRect());
+    gtk_widget_show(button);
 }
 
 void GtkLoadingIndicator::Raise() {
@@ -49,7 +100,13 @@ void GtkLoadingIndicator::Raise() {
     }
 }
 
-void GtkLoadingIndicator::MoveTo(const Rect& rectInWindow) { m_layer->Move(m_area.get(), rectInWindow); }
+void GtkLoadingIndicator::MoveTo(const Rect& rectInWindow) {
+    m_rect = rectInWindow;
+    m_layer->Move(m_area.get(), rectInWindow);
+    if (m_retryButton) {
+        m_layer->Move(m_retryButton.get(), RetryButtonRect());
+    }
+}
 
 void GtkLoadingIndicator::Turn() {
     m_step = (m_step + 1) % kStepsPerTurn;
@@ -64,7 +121,8 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     GtkWidget* area = m_area.get();
     const double width = gtk_widget_get_allocated_width(area);
     const double height = gtk_widget_get_allocated_height(area);
-    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, kText));
+    const GObjectPtr<PangoLayout> layout =
+        AdoptObject(gtk_widget_create_pango_layout(area, m_retryButton ? kSlowText : kText));
     PangoFontDescription* font = pango_font_description_from_string(kFont);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);

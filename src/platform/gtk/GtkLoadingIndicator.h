@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 
 #include "../Geometry.h"
@@ -12,7 +13,7 @@ namespace platform::gtk {
 class ControlLayer;
 
 // A turning ring and "正在加载…" in the launcher's gold, over the place where a page is
-// about to show. It takes no input: presses go to whatever lies below.
+// about to show. It takes no input (presses go to whatever lies below) but its "重试".
 class GtkLoadingIndicator {
 public:
     GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, const Rect& rectInWindow);
@@ -23,8 +24,13 @@ public:
     // Above every control put into the layer so far.
     void Raise();
     void MoveTo(const Rect& rectInWindow);
+    // Says the page is slow and offers "重试", which calls back (from idle) while the ring
+    // keeps turning; it stays until the indication goes.
+    void ShowSlowNotice(std::function<void()> onRetry);
 
 private:
+    Rect RetryButtonRect() const;
+
     gboolean OnDraw(cairo_t* cr);
     void Turn();
 
@@ -32,6 +38,10 @@ private:
     GObjectPtr<GtkWidget> m_area;
     SignalConnections m_signals;
     guint m_tickSource = 0;
+    guint m_retrySource = 0;
+    Rect m_rect;
+    GObjectPtr<GtkWidget> m_retryButton;
+    std::function<void()> m_onRetry;
     int m_step = 0;
     // Where the ring was last drawn: only that part is drawn again as it turns, so a large
     // indication over a loading page costs no more than a small one.

@@ -49,7 +49,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer)) {
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
@@ -181,6 +181,7 @@ void GtkWebView::ConnectViewSignals() {
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
+    m_errorStatus.reset();  // the failure speaks for the load
     // A stop, or a load that another replaced, ends as cancelled; a navigation this view
     // refused ends as a policy error, and only those are the client's own doing.
     if (error == nullptr || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -465,6 +466,15 @@ void GtkWebView::OnErrorStatusPage(int status, std::size_t bodySize) {
     }
     m_events.OnLoadFailed(address, "HTTP " + std::to_string(status));
     ShowErrorPage(address, {PageFailure::Kind::ErrorStatus, status});
+}
+
+void GtkWebView::LoadAgain() {
+    // The load under way, whose address the view already names; nothing before the engine runs.
+    const std::string address = GetLocation();
+    if (m_view && !address.empty()) {
+        LogDebug("loading again: " + AddressForLog(address));
+        Navigate(address);
+    }
 }
 
 void GtkWebView::Reload() {

@@ -74,6 +74,7 @@ private:
     void OnErrorStatusPage(int status, std::size_t bodySize);
     void OnAuthenticate(WebKitAuthenticationRequest* request);
     void Reload();
+    void LoadAgain();
     void OnScriptMessage(WebKitJavascriptResult* message);
     void RebuildUserContent();
 

@@ -15,9 +15,12 @@ constexpr const char* kPaintedScript =
     "(function () { if (window.top !== window) return;"
     " requestAnimationFrame(function () { requestAnimationFrame(function () {"
     " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
+// Longer than any healthy portal takes, short enough that nobody has given up yet.
+constexpr guint kSlowAfterSeconds = 15;
 }  // namespace
 
-PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer) : m_layer(std::move(layer)) {}
+PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer, std::function<void()> retry)
+    : m_layer(std::move(layer)), m_retry(std::move(retry)) {}
 
 PageLoadingIndication::~PageLoadingIndication() { Withdraw(); }
 
@@ -30,7 +33,21 @@ void PageLoadingIndication::ShowAt(const Rect& rectInWindow) {
         return;
     }
     m_indicator = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
+    m_slowSource = g_timeout_add_seconds(kSlowAfterSeconds, +[](gpointer self) -> gboolean {
+        auto* indication = static_cast<PageLoadingIndication*>(self);
+        indication->m_slowSource = 0;
+        indication->OnSlow();
+        return G_SOURCE_REMOVE;
+    }, this);
     WatchForFirstFrame();
+}
+
+void PageLoadingIndication::OnSlow() {
+    if (!m_indicator) {
+        return;
+    }
+    Milestone("page slow, retry offered");
+    m_indicator->ShowSlowNotice([this] { m_retry(); });
 }
 
 void PageLoadingIndication::Attach(WebKitUserContentManager* content) {
@@ -76,6 +93,10 @@ void PageLoadingIndication::OnFirstFrame() {
         return;
     }
     Milestone("first page painted");
+    if (m_slowSource != 0) {
+        g_source_remove(m_slowSource);
+        m_slowSource = 0;
+    }
     m_indicator.reset();
     m_finished = true;
     if (m_content && m_script) {
@@ -85,6 +106,10 @@ void PageLoadingIndication::OnFirstFrame() {
 
 void PageLoadingIndication::Withdraw() {
     m_finished = true;
+    if (m_slowSource != 0) {
+        g_source_remove(m_slowSource);
+        m_slowSource = 0;
+    }
     m_indicator.reset();
     m_signals.DisconnectAll();
 }

@@ -209,6 +209,22 @@ TEST_F(PortalServerTest, LogAnswersNoContent) {
     EXPECT_EQ(server.RequestsTo("/log").at(0).QueryValue("frame_version"), "1.0.0.1");
 }
 
+TEST_F(PortalServerTest, FailAnswersTheErrorStatusWithAPageOfTheAskedSize) {
+    struct Case {
+        const char* target;
+        int status;
+        std::size_t smallest;
+        std::size_t largest;
+    };
+    for (const Case& c : {Case{"/fail?status=503", 503, 0, 0}, Case{"/fail?status=500&size=2000", 500, 2000, 2100},
+                          Case{"/fail?status=200&size=10", 500, 10, 200}, Case{"/fail", 500, 0, 0}}) {
+        const auto got = client().Get(c.target);
+        EXPECT_EQ(got.response.status, c.status) << c.target;
+        EXPECT_GE(got.response.body.size(), c.smallest) << c.target;
+        EXPECT_LE(got.response.body.size(), c.largest) << c.target;
+    }
+}
+
 TEST_F(PortalServerTest, FramePortIsASecondOriginOnTheSameLog) {
     const auto got = LoopbackHttpClient(server.FramePort()).Get("/log?frame_version=none");
     EXPECT_EQ(got.response.status, 204);
