@@ -181,7 +181,9 @@ void GtkWebView::ConnectViewSignals() {
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
-    m_errorStatus.reset();  // the failure speaks for the load
+    // The failure speaks for the load: its end completes no document.
+    m_errorStatus.reset();
+    m_loadFailed = true;
     // A stop, or a load that another replaced, ends as cancelled; a navigation this view
     // refused ends as a policy error, and only those are the client's own doing.
     if (error == nullptr || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
@@ -405,11 +407,15 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         Milestone("request sent: " + AddressForLog(GetLocation()));
         m_errorStatus.reset();
+        m_loadFailed = false;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         Milestone("answer coming: " + AddressForLog(GetLocation()));
         m_hasDocument = true;
         m_errorPage = m_errorPage == ErrorPageState::Loading ? ErrorPageState::Shown : ErrorPageState::None;
     } else if (event == WEBKIT_LOAD_FINISHED) {
+        if (std::exchange(m_loadFailed, false)) {
+            return;
+        }
         m_hasDocument = true;
         if (m_errorStatus) {
             JudgeErrorStatusPage(*std::exchange(m_errorStatus, std::nullopt));

@@ -104,6 +104,7 @@ private:
     // The error status of the top document under way, until it has finished loading.
     std::optional<int> m_errorStatus;
     ErrorPageState m_errorPage = ErrorPageState::None;
+    bool m_loadFailed = false;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;
