@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../browser/NewWindowRequests.h"
 #include "../platform/TrayIcon.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
@@ -61,6 +62,7 @@ public:
     void OnTitleChanged(const std::string& title) override;
     void OnWebProcessTerminated() override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
+    void OnNewWindow(const std::string& url) override { m_newWindows.OpenOutside(url); }
 
     platform::WebView* Browser() const { return m_browser.get(); }
 
@@ -85,4 +87,5 @@ private:
     std::unique_ptr<platform::TrayIcon> m_trayIcon;
     // When the page was last reloaded after its process died, newest last.
     std::deque<std::chrono::system_clock::time_point> m_crashReloads;
+    NewWindowRequests m_newWindows{"game page"};
 };

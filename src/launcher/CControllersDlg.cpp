@@ -12,7 +12,7 @@
 #include "../skin/ResourceImageCache.h"
 #include "COrvexClientDlg.h"
 #include "GameEntryRules.h"
-#include "WebAddress.h"
+#include "../browser/WebAddress.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ platform::WindowDescription PanelDescription() {
 
 }  // namespace
 
-CControllersDlg::CControllersDlg() : DialogWindow(PanelDescription()) {}
+CControllersDlg::CControllersDlg() : DialogWindow(PanelDescription()), m_newWindows("sign-in page") {}
 
 // The panel gives up its reference to the host handler when it goes, like its DestroyWindow.
 CControllersDlg::~CControllersDlg() {
@@ -216,14 +216,8 @@ void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::Naviga
 void CControllersDlg::OnNewWindow(const std::string& url) {
     bool cancel = false;
     OnBeforeNavigate2(url, platform::NavigationTarget::NewWindow, cancel);
-    // Anything but a web address would start whatever program is registered for its scheme.
-    if (cancel) {
-        return;
-    }
-    if (IsWebAddress(url)) {
-        platform::Current().ShellOpen().Open(url);
-    } else {
-        LogDebug("a page asked to open " + AddressForLog(url) + " outside; only web addresses leave the client");
+    if (!cancel) {
+        m_newWindows.OpenOutside(url);
     }
 }
 

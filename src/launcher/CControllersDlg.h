@@ -6,6 +6,7 @@
 
 #include "../app/DialogWindow.h"
 #include "../browser/CExplorer1.h"
+#include "../browser/NewWindowRequests.h"
 #include "../platform/ImageButton.h"
 #include "../platform/WebView.h"
 
@@ -58,4 +59,5 @@ private:
     std::unique_ptr<platform::ImageButton> m_btnCharge;
     std::unique_ptr<platform::ImageButton> m_btnService;
     CExplorer1 m_browser;
+    NewWindowRequests m_newWindows;
 };

@@ -49,10 +49,11 @@ struct FetchOutcome {
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
-    // One GET with the system's proxy settings; the answer's body is ignored. onFinished runs
-    // on the user-interface thread once the request has been answered, failed or timed out.
+    // One GET with the system's proxy settings; the answer's body is ignored. Both callbacks
+    // run on the user-interface thread: onSent once the request has left (never, when it
+    // could not be sent), onFinished once it has been answered, failed or timed out.
     virtual void FetchAsync(const std::string& address, const std::string& userAgent,
-                            std::chrono::milliseconds timeout,
+                            std::chrono::milliseconds timeout, std::function<void()> onSent,
                             std::function<void(const FetchOutcome&)> onFinished) = 0;
 };
 

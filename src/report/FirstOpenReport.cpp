@@ -1,6 +1,8 @@
 #include "FirstOpenReport.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "../app/AdapterAddress.h"
 #include "../app/AppSettings.h"
@@ -23,11 +25,19 @@ void ReportFirstOpen() {
     const std::string time = FormatReportTime();
     const std::string mac = GetAdapterAddressText();
     address += "&mac=" + mac + "&time=" + time;
-    // The launcher does not wait: the mark is written once the request is over, whatever its outcome.
+    // The launcher does not wait. The report counts once it has left, whatever its answer:
+    // the mark is written then (or when it failed to leave), so a process that ends before
+    // the answer (the player quits, the external client takes over) never reports twice.
     LogDebug("first-open report to " + AddressForLog(address));
-    FetchUrl(address, [](const platform::FetchOutcome& outcome) {
+    auto marked = std::make_shared<bool>(false);
+    auto mark = [marked] {
+        if (!std::exchange(*marked, true)) {
+            AppSettings::Instance().AppendValue("firstopen", "false");
+        }
+    };
+    FetchUrl(address, mark, [mark](const platform::FetchOutcome& outcome) {
         LogDebug("first-open report " + DescribeOutcome(outcome));
-        AppSettings::Instance().AppendValue("firstopen", "false");
+        mark();
     });
 }
 
@@ -56,8 +66,9 @@ std::string DescribeOutcome(const platform::FetchOutcome& outcome) {
     return "failed: " + outcome.error;
 }
 
-void FetchUrl(const std::string& address, std::function<void(const platform::FetchOutcome&)> onFinished) {
+void FetchUrl(const std::string& address, std::function<void()> onSent,
+              std::function<void(const platform::FetchOutcome&)> onFinished) {
     const COrvexClientApp* application = COrvexClientApp::Current();
     const std::string userAgent = application != nullptr ? application->GetAppName() : std::string();
-    platform::Current().Http().FetchAsync(address, userAgent, kReportTimeout, std::move(onFinished));
+    platform::Current().Http().FetchAsync(address, userAgent, kReportTimeout, std::move(onSent), std::move(onFinished));
 }

@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "PortalServer.h"
 
 using namespace std::chrono_literals;
@@ -33,7 +34,9 @@ TEST(CommandLine, AnswersWithoutADisplay) {
     const Case cases[] = {
         {{"--version"}, 0, "orvex-client 1.0.0.1\n"},
         {{"--help"}, 0, "Usage: orvex-client "},
-        {{"--bogus"}, 2, "orvex-client: unknown option '--bogus'\nUsage: orvex-client "},
+        // A platform's own switches never stop the client: here it goes on to need a display.
+        {{"--bogus"}, 1, "orvex-client: cannot open a display"},
+        {{"-uid", "5", "-gameid=varnholt"}, 1, "orvex-client: cannot open a display"},
         {{}, 1, "orvex-client: cannot open a display"},
         {{"-url", "http://127.0.0.1:9/"}, 1, "orvex-client: cannot open a display"},
     };
@@ -68,6 +71,54 @@ TEST(CommandLine, UrlArgumentAndVerboseTogether) {
     EXPECT_NE(output.find("settings read from " + install.ConfigFile().string()), std::string::npos) << output;
     EXPECT_NE(output.find("sign-in page loaded: " + portal.Url("/login.html")), std::string::npos) << output;
     EXPECT_EQ(output.find("from=url"), std::string::npos) << "no query is logged: " << output;
+}
+
+// Platforms' launchers start the client with switches of their own around -url: the launcher
+// opens whatever they are, and -url keeps its meaning for "360" only. Logs never reach
+// standard output.
+TEST(CommandLine, PlatformSwitchesAroundUrlNeverStopTheClient) {
+    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
+    portal.Start();
+    e2e::DisplaySession display;
+    const auto page = [&](const std::string& from) { return portal.Url("/login.html?from=" + from); };
+    struct Case {
+        const char* name;
+        const char* platform;
+        std::vector<std::string> arguments;
+        const char* expectedFrom;
+    };
+    const Case cases[] = {
+        {"switches_before", "360", {"-uid", "5", "-url", page("before")}, "before"},
+        {"quoted_then_switches", "360", {"-url", "\"" + page("quoted") + "\"", "-uid", "5", "-gameid=varnholt"}, "quoted"},
+        {"gnu_switch_and_verbose", "360", {"--uid=5", "-url", page("gnu"), "--verbose"}, "gnu"},
+        {"url_last_without_address", "360", {"-uid", "5", "-url"}, "setting"},
+        {"other_platform", "rediruri", {"-uid", "5", "-url", page("argument")}, "setting"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = portal.CountRequests("/login.html");
+        e2e::ClientInstall install({.configLines = {std::string("platform=") + c.platform, "page=" + page("setting")},
+                                    .streams = e2e::ClientInstall::Options::Streams::Apart});
+        install.Start(display, c.arguments);
+        std::optional<std::string> from;
+        ASSERT_TRUE(e2e::WaitUntil(
+            [&] {
+                const auto requests = portal.RequestsTo("/login.html");
+                if (requests.size() > before) from = requests[before].QueryValue("from");
+                return from.has_value();
+            },
+            60s))
+            << install.Output();
+        EXPECT_EQ(*from, c.expectedFrom);
+        EXPECT_TRUE(install.Running()) << install.Output();
+        if (std::string(c.name) == "gnu_switch_and_verbose") {
+            ASSERT_TRUE(e2e::WaitUntil([&] { return install.Output().find("sign-in page loaded") != std::string::npos; }, 30s))
+                << install.Output();
+            EXPECT_NE(install.Output().find("argument ignored: '--uid'"), std::string::npos) << install.Output();
+            EXPECT_EQ(install.Output().find("argument ignored: '-url'"), std::string::npos) << install.Output();
+        }
+        EXPECT_EQ(install.StandardOutput(), "") << "logs belong on standard error";
+    }
 }
 
 }  // namespace

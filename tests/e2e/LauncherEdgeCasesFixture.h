@@ -44,8 +44,9 @@ protected:
             e2e::ClientInstall::Options{.configLines = config, .externalGameClient = externalGameClient});
     }
 
-    void StartInstalled() {
-        install->Start(display);
+    // Extra arguments and environment variables, such as a platform's switches or a proxy.
+    void StartInstalled(const std::vector<std::string>& arguments = {}, const e2e::Environment* overrides = nullptr) {
+        install->Start(display, arguments, overrides);
         const auto window = display.WaitForWindow("^Varnholt$", 60s);
         ASSERT_TRUE(window.has_value()) << install->Output();
         launcher = *window;

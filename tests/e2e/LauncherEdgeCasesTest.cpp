@@ -99,8 +99,9 @@ TEST_F(LauncherEdgeCases, WhileTheSignInPageLoadsThePanelShowsThatItIsComing) {
 
 TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack) {
     const auto started = std::chrono::system_clock::now();
-    StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=1")});
+    Install({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=1")}, false);
     const std::string original = install->ReadConfig();
+    StartInstalled();
 
     // The report went out, and the sign-in page was asked for while the report still
     // waited for its answer: nothing held the launcher back for it. (How long the page then
@@ -114,14 +115,13 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     const auto painted = std::chrono::system_clock::now();
 
-    // Given up after its time limit, and then marked as made.
+    // Marked as made once it had left, long before its time limit.
     // When it was written is the file's own time: the wait for the paint above may have
     // outlasted it on a loaded machine.
     ASSERT_TRUE(WaitForConfigEnding(*install, "\r\nfirstopen=false", 30s)) << install->ReadConfig();
-    const auto gaveUp = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(install->ConfigFile()));
+    const auto marked = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(install->ConfigFile()));
     EXPECT_EQ(install->ReadConfig(), original + "\r\nfirstopen=false");
-    EXPECT_GE(gaveUp - report->time, 9s);
-    EXPECT_LE(gaveUp - report->time, 16s);
+    EXPECT_LT(marked - report->time, 5s) << "the mark waited for the report's answer";
     RecordProperty("sign_in_painted_ms",
                    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(painted - started).count()));
 
@@ -146,7 +146,7 @@ TEST_F(LauncherEdgeCases, ASignInPageOutOfReachShowsTheErrorPageAndAWarning) {
     EXPECT_EQ(output.find("s3cret"), std::string::npos) << output;
 }
 
-TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnce) {
+TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnceAndTheReportCounts) {
     StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=2")});
     ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Requests();
     ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
@@ -164,6 +164,8 @@ TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnce) {
     ASSERT_TRUE(status.has_value()) << Requests();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     EXPECT_LT(Clock::now() - closed, 5s);
+    // The report had left: it counts, though its answer never came.
+    EXPECT_TRUE(install->ReadConfig().ends_with("\r\nfirstopen=false")) << install->ReadConfig();
 }
 
 

@@ -1,6 +1,10 @@
 // One client per desktop session: a second start hands over to the running one.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+
 #include "Artifacts.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
@@ -49,6 +53,62 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
     EXPECT_EQ(display.Windows("^Varnholt$").size(), 1u);
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(portal.CountRequests("/login.html"), 1u) << "the second start loaded a page of its own";
+    EXPECT_EQ(second.Output().find("WARNING"), std::string::npos) << second.Output();
+}
+
+// A first copy that hangs (stopped here) holds the profile: a second start waits a moment,
+// tells the player in one message box and ends, never opening a launcher of its own.
+TEST(SingleInstance, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
+    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
+    portal.Start();
+    e2e::DisplaySession display;
+    e2e::SessionBus bus;
+    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+
+    e2e::ClientInstall first({.configLines = config});
+    first.Start(display, {}, &onTheBus);
+    ASSERT_TRUE(display.WaitForWindow("^Varnholt$", 60s).has_value()) << first.Output();
+    ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
+    ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
+
+    e2e::ClientInstall second({.configLines = config});
+    const auto started = std::chrono::steady_clock::now();
+    second.Start(display, {}, &onTheBus);
+    std::optional<e2e::WindowId> box;
+    const auto secondsWindows = [&] {
+        std::vector<e2e::WindowId> windows;
+        for (const e2e::WindowId window : display.Windows(".")) {
+            if (display.WindowPid(window) == second.Pid()) windows.push_back(window);
+        }
+        return windows;
+    };
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto windows = secondsWindows();
+            if (!windows.empty()) box = windows.front();
+            return box.has_value();
+        },
+        60s))
+        << second.Output();
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(waited, 15s) << "the second start froze on the hung copy";
+    RecordProperty("seconds_to_the_message",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() / 1000));
+    EXPECT_EQ(secondsWindows().size(), 1u) << "one message box, nothing else";
+    EXPECT_EQ(display.WindowName(*box), "Varnholt");
+    EXPECT_EQ(portal.CountRequests("/login.html"), 1u) << "the second start loaded a sign-in page of its own";
+
+    ASSERT_TRUE(display.Activate(*box));
+    ASSERT_TRUE(display.Key("Return"));
+    const auto status = second.WaitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << second.Output();
+    EXPECT_TRUE(status->exited && status->code == 1) << status->Describe();
+    EXPECT_EQ(second.Output().find("CRITICAL"), std::string::npos) << second.Output();
+    EXPECT_EQ(second.Output().find("GLib-GIO-WARNING"), std::string::npos) << second.Output();
+
+    ASSERT_EQ(::kill(first.Pid(), SIGCONT), 0);
+    EXPECT_TRUE(first.Running());
 }
 
 // Without a session bus (a bare display) nothing can tell two starts apart: both run.

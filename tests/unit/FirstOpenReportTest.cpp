@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"no_address", "platform=baidu\n", false}),
     CaseName());
 
-TEST_F(HeadlessFixture, ReportAddressUserAgentAndMarkAfterTheRequest) {
+TEST_F(HeadlessFixture, ReportAddressUserAgentAndMarkOnceTheRequestHasLeft) {
     WriteSettingsFile("platform=baidu\nsuccess=http://r/open?g=v\n");
     backend.adapters = std::vector{platform::NetworkAdapter{"eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, false}};
     backend.now = system_clock::time_point(hours(24 * 20000) + hours(23) + minutes(5) + seconds(9));
@@ -46,9 +46,12 @@ TEST_F(HeadlessFixture, ReportAddressUserAgentAndMarkAfterTheRequest) {
     EXPECT_EQ(backend.fetches[0].address, "http://r/open?g=v&mac=001A2B3C4D5E&time=07:05:09 GMT+0800");
     EXPECT_EQ(backend.fetches[0].userAgent, "orvex-client");
     EXPECT_EQ(backend.fetches[0].timeout, seconds(10));
-    EXPECT_EQ(ReadSettingsFile(), "platform=baidu\nsuccess=http://r/open?g=v\n") << "nothing before the request ends";
-    backend.FinishFetches();
+    EXPECT_EQ(ReadSettingsFile(), "platform=baidu\nsuccess=http://r/open?g=v\n") << "nothing before the request leaves";
+    // Sent: it counts, whether or not the process lives to see the answer.
+    backend.SendFetches();
     EXPECT_EQ(ReadSettingsFile(), "platform=baidu\nsuccess=http://r/open?g=v\n\r\nfirstopen=false");
+    backend.FinishFetches();
+    EXPECT_EQ(ReadSettingsFile(), "platform=baidu\nsuccess=http://r/open?g=v\n\r\nfirstopen=false") << "marked once";
 }
 
 TEST_F(HeadlessFixture, ReportWithoutAdapterKeepsAnEmptyMac) {

@@ -130,6 +130,29 @@ TEST_F(GameWindowTest, ReloadReturnsToTheGameAddressAndLinksOpenOutside) {
     });
 }
 
+// The game page's windows (top-ups, notices) open in the player's browser, a few at a time;
+// other schemes go nowhere.
+TEST_F(GameWindowTest, ThePagesNewWindowsOpenInTheBrowserAFewAtATime) {
+    using std::chrono::seconds;
+    backend.now = std::chrono::system_clock::time_point(seconds(1'000'000));
+    RunGameWindow([&](HeadlessWindow& window, HeadlessWebView& view) {
+        view.FinishLoad();
+        view.RequestNewWindow("ssh://host/");
+        view.RequestNewWindow("javascript:alert(1)");
+        for (int i = 1; i <= 5; ++i) view.RequestNewWindow("https://pay.example/" + std::to_string(i));
+        EXPECT_EQ(backend.openedAddresses,
+                  (std::vector<std::string>{"https://pay.example/1", "https://pay.example/2", "https://pay.example/3"}));
+        backend.now += seconds(9);
+        view.RequestNewWindow("https://pay.example/6");
+        EXPECT_EQ(backend.openedAddresses.size(), 3u) << "still within the ten seconds";
+        backend.now += seconds(1);
+        view.RequestNewWindow("https://pay.example/7");
+        EXPECT_EQ(backend.openedAddresses.back(), "https://pay.example/7");
+        EXPECT_EQ(view.NavigateCalls().size(), 1u) << "the game view stays where it is";
+        window.EndModal(IDCANCEL);
+    });
+}
+
 TEST_F(GameWindowTest, EmptyGameAddressLeavesAnEmptyWorkingWindow) {
     RunGameWindow(
         [&](HeadlessWindow& window, HeadlessWebView& view) {

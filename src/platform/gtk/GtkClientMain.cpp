@@ -30,6 +30,21 @@ std::string ArgumentForLog(const std::string& argument) {
     return "a word of " + std::to_string(argument.size()) + " bytes";
 }
 
+// Before any window of this start: the player sees why nothing else opens.
+void TellRunningClientDoesNotRespond() {
+    g_log_structured("varnholt", G_LOG_LEVEL_WARNING, "MESSAGE",
+                     "a running client holds the profile but does not answer; not starting a second one");
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
+                                            "Varnholt 客户端已在运行，但没有响应。");
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
+                                             "请等待它恢复，或结束正在运行的客户端后再试。");
+    gtk_window_set_title(GTK_WINDOW(box), "Varnholt");
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+}
+
 }  // namespace
 
 int RunClient(COrvexClientApp& application, int argc, char** argv) {
@@ -64,9 +79,10 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
     }
 #endif
     GtkSingleInstance instance;
-    if (instance.Register() == GtkSingleInstance::Role::Secondary) {
-        instance.ActivatePrimary();
-        return 0;
+    switch (instance.Register()) {
+        case GtkSingleInstance::Role::Secondary: return 0;
+        case GtkSingleInstance::Role::PrimaryNotResponding: TellRunningClientDoesNotRespond(); return 1;
+        case GtkSingleInstance::Role::Primary: break;
     }
     GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet,
                         instance);

@@ -1,18 +1,25 @@
 #include "SoupHttpClient.h"
 
+#include <utility>
+
 namespace platform::gtk {
 
 namespace {
 struct PendingFetch {
     GObjectPtr<SoupSession> session;
     GObjectPtr<SoupMessage> message;
+    std::function<void()> onSent;
     std::function<void(const FetchOutcome&)> onFinished;
+    gulong sentHandler = 0;
     guint timeoutSource = 0;
     bool timedOut = false;
     GObjectPtr<GCancellable> cancellable;
 };
 
 void Finish(PendingFetch* fetch, const FetchOutcome& outcome) {
+    if (fetch->sentHandler != 0) {
+        g_signal_handler_disconnect(fetch->message.get(), fetch->sentHandler);
+    }
     if (fetch->timeoutSource != 0) {
         g_source_remove(fetch->timeoutSource);
         fetch->timeoutSource = 0;
@@ -33,7 +40,7 @@ SoupHttpClient::~SoupHttpClient() = default;
 
 void SoupHttpClient::FetchAsync(const std::string& address, const std::string& userAgent,
                                 std::chrono::milliseconds timeout,
-                                std::function<void(const FetchOutcome&)> onFinished) {
+                                std::function<void()> onSent, std::function<void(const FetchOutcome&)> onFinished) {
     GError* rawError = nullptr;
     GUri* uri = g_uri_parse(address.c_str(), static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS), &rawError);
     GErrorPtr parseError(rawError);
@@ -59,6 +66,14 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
                                                                static_cast<guint>(timeout.count() / 1000),
                                                                "idle-timeout", 1u, nullptr));
     fetch->onFinished = std::move(onFinished);
+    fetch->onSent = std::move(onSent);
+    // The whole request is on its way once its body (none, for a GET) has been written.
+    fetch->sentHandler = g_signal_connect(message, "wrote-body", G_CALLBACK(+[](SoupMessage*, gpointer data) {
+        auto* pending = static_cast<PendingFetch*>(data);
+        if (auto callback = std::exchange(pending->onSent, nullptr)) {
+            callback();
+        }
+    }), fetch);
     fetch->cancellable = AdoptObject(g_cancellable_new());
     // libsoup's own timeout covers each I/O step; this one bounds the whole request.
     fetch->timeoutSource = g_timeout_add(static_cast<guint>(timeout.count()), +[](gpointer data) -> gboolean {

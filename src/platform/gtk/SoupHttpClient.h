@@ -14,7 +14,7 @@ public:
     SoupHttpClient();
     ~SoupHttpClient() override;
     void FetchAsync(const std::string& address, const std::string& userAgent, std::chrono::milliseconds timeout,
-                    std::function<void(const FetchOutcome&)> onFinished) override;
+                    std::function<void()> onSent, std::function<void(const FetchOutcome&)> onFinished) override;
 };
 
 }  // namespace platform::gtk

@@ -54,8 +54,16 @@ bool HeadlessPlatform::Spawn(const std::string& path, const std::vector<std::str
 
 void HeadlessPlatform::FetchAsync(const std::string& address, const std::string& userAgent,
                                   std::chrono::milliseconds timeout,
-                                  std::function<void(const FetchOutcome&)> onFinished) {
-    fetches.push_back({address, userAgent, timeout, std::move(onFinished)});
+                                  std::function<void()> onSent, std::function<void(const FetchOutcome&)> onFinished) {
+    fetches.push_back({address, userAgent, timeout, std::move(onSent), std::move(onFinished)});
+}
+
+void HeadlessPlatform::SendFetches() {
+    for (FetchRecord& fetch : fetches) {
+        if (auto callback = std::exchange(fetch.onSent, nullptr)) {
+            callback();
+        }
+    }
 }
 
 void HeadlessPlatform::FinishFetches(const FetchOutcome& outcome) {

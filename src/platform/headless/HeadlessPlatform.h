@@ -25,6 +25,7 @@ struct FetchRecord {
     std::string address;
     std::string userAgent;
     std::chrono::milliseconds timeout{0};
+    std::function<void()> onSent;
     std::function<void(const FetchOutcome&)> onFinished;
 };
 
@@ -69,7 +70,7 @@ public:
     bool Spawn(const std::string& path, const std::vector<std::string>& argv) override;
     // HttpClient
     void FetchAsync(const std::string& address, const std::string& userAgent, std::chrono::milliseconds timeout,
-                    std::function<void(const FetchOutcome&)> onFinished) override;
+                    std::function<void()> onSent, std::function<void(const FetchOutcome&)> onFinished) override;
     // WebDataStore: the removal finishes at once unless a test holds it.
     void ClearAllExceptCookies(std::function<void()> onDone) override;
     // Log
@@ -79,6 +80,8 @@ public:
 
     void AddResource(int id, ResourceKind kind, Image image);
     // Finishes every request still in flight with this outcome.
+    // The requests leave (onSent), without an answer yet.
+    void SendFetches();
     void FinishFetches(const FetchOutcome& outcome = {FetchOutcome::Kind::Answered, 200, {}});
 
     std::string executablePath = "/opt/varnholt/orvex-client";
