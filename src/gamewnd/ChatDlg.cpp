@@ -57,7 +57,9 @@ void ChatDlg::CreateCaptionButtons(int windowWidth) {
     AddCaptionButton(kCloseButton, CloseButtonRect(windowWidth), m_captionImages.at(0));
 }
 
-void ChatDlg::LayoutCaptionButtons(int windowWidth) { MoveButton(kCloseButton, CloseButtonRect(windowWidth)); }
+std::vector<SkinnedDialog::CaptionButtonPlace> ChatDlg::CaptionButtonPlaces(int windowWidth) const {
+    return {{kCloseButton, CloseButtonRect(windowWidth)}};
+}
 
 std::optional<platform::HitTestCode> ChatDlg::ButtonHitCode(int id) const {
     if (id == kCloseButton) {

@@ -42,7 +42,7 @@ public:
 protected:
     bool OnInitDialog() override;
     void CreateCaptionButtons(int windowWidth) override;
-    void LayoutCaptionButtons(int windowWidth) override;
+    std::vector<CaptionButtonPlace> CaptionButtonPlaces(int windowWidth) const override;
     std::optional<platform::HitTestCode> ButtonHitCode(int id) const override;
     bool DispatchButtonRelease(int id) override;
     std::string CaptionButtonName(const CDUIButton& button) const override {

@@ -95,14 +95,13 @@ void ChtmlbrowserDlg::CreateCaptionButtons(int W) {
     AddCaptionButton(kReloadButton, CaptionRect(W + 75, W + 115), face, "刷新");
 }
 
-void ChtmlbrowserDlg::LayoutCaptionButtons(int W) {
-    MoveButton(kHomeButton, CaptionRect(W - 265, W - 225));
-    MoveButton(kChargeButton, CaptionRect(W - 130, W - 90));
-    MoveButton(kClearCacheButton, CaptionRect(W - 175, W - 135));
-    MoveButton(kReloadButton, CaptionRect(W - 220, W - 180));
-    MoveButton(kCloseButton, CaptionRect(W - 30, W - 10));
-    MoveButton(kMaximizeButton, CaptionRect(W - 52, W - 32));
-    MoveButton(kMinimizeButton, CaptionRect(W - 74, W - 54));
+std::vector<SkinnedDialog::CaptionButtonPlace> ChtmlbrowserDlg::CaptionButtonPlaces(int W) const {
+    return {
+        {kHomeButton, CaptionRect(W - 265, W - 225)},      {kChargeButton, CaptionRect(W - 130, W - 90)},
+        {kClearCacheButton, CaptionRect(W - 175, W - 135)}, {kReloadButton, CaptionRect(W - 220, W - 180)},
+        {kCloseButton, CaptionRect(W - 30, W - 10)},       {kMaximizeButton, CaptionRect(W - 52, W - 32)},
+        {kMinimizeButton, CaptionRect(W - 74, W - 54)},
+    };
 }
 
 std::optional<platform::HitTestCode> ChtmlbrowserDlg::ButtonHitCode(int id) const {

@@ -73,6 +73,9 @@ void COrvexClientDlg::PremultiplyInPlace(platform::Image& image) {
 void COrvexClientDlg::DrawLayeredBackground() {
     if (m_imgBackground.HasAlpha()) {
         PremultiplyInPlace(m_imgBackground);
+        if (platform::Image* fine = m_imgBackground.DoubleResolution()) {
+            PremultiplyInPlace(*fine);
+        }
     }
     GetWindow()->SetLayeredPicture(m_imgBackground);
     platform::Milestone("launcher picture set");

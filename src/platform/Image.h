@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,7 +10,9 @@ namespace platform {
 
 // A decoded picture: rows top-down, 4 bytes a pixel in the order blue, green, red, alpha.
 // Pictures decoded from files are not premultiplied; opaque pictures have alpha 255 and
-// hasAlpha false.
+// hasAlpha false. A picture may carry the same picture drawn at twice its size, which
+// screens of device scale 2 and more show instead of scaling this one up; copies carry a
+// copy of it.
 class Image {
 public:
     Image() = default;
@@ -17,10 +20,11 @@ public:
         : m_width(width), m_height(height), m_hasAlpha(hasAlpha),
           m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0) {}
     Image(const Image& other)
-        : m_width(other.m_width), m_height(other.m_height), m_hasAlpha(other.m_hasAlpha), m_pixels(other.m_pixels) {}
+        : m_width(other.m_width), m_height(other.m_height), m_hasAlpha(other.m_hasAlpha), m_pixels(other.m_pixels),
+          m_double(CopyOf(other.m_double)) {}
     Image(Image&& other) noexcept
         : m_width(other.m_width), m_height(other.m_height), m_hasAlpha(other.m_hasAlpha),
-          m_pixels(std::move(other.m_pixels)) {
+          m_pixels(std::move(other.m_pixels)), m_double(std::move(other.m_double)) {
         other.Clear();
     }
     Image& operator=(const Image& other) {
@@ -29,6 +33,7 @@ public:
             m_height = other.m_height;
             m_hasAlpha = other.m_hasAlpha;
             m_pixels = other.m_pixels;
+            m_double = CopyOf(other.m_double);
             m_serial = NextSerial();
         }
         return *this;
@@ -39,6 +44,7 @@ public:
             m_height = other.m_height;
             m_hasAlpha = other.m_hasAlpha;
             m_pixels = std::move(other.m_pixels);
+            m_double = std::move(other.m_double);
             m_serial = NextSerial();
             other.Clear();
         }
@@ -62,6 +68,17 @@ public:
         return m_pixels.data() + (static_cast<std::size_t>(y) * m_width + x) * 4;
     }
 
+    // The picture at twice the size; null when there is none.
+    const Image* DoubleResolution() const { return m_double.get(); }
+    Image* DoubleResolution() { return m_double.get(); }
+    // Kept only when it is exactly twice this picture's size (and has no companion of its own).
+    void SetDoubleResolution(Image fine) {
+        if (fine.m_width == m_width * 2 && fine.m_height == m_height * 2 && !IsNull()) {
+            fine.m_double.reset();
+            m_double = std::make_unique<Image>(std::move(fine));
+        }
+    }
+
 private:
     // A moved-from picture is an empty one, never a size without pixels.
     void Clear() noexcept {
@@ -69,7 +86,12 @@ private:
         m_height = 0;
         m_hasAlpha = false;
         m_pixels.clear();
+        m_double.reset();
         m_serial = NextSerial();
+    }
+
+    static std::unique_ptr<Image> CopyOf(const std::unique_ptr<Image>& image) {
+        return image ? std::make_unique<Image>(*image) : nullptr;
     }
 
     static std::uint64_t NextSerial() {
@@ -82,6 +104,7 @@ private:
     int m_height = 0;
     bool m_hasAlpha = false;
     std::vector<std::uint8_t> m_pixels;
+    std::unique_ptr<Image> m_double;
 };
 
 }  // namespace platform

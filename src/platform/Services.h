@@ -19,6 +19,9 @@ class Resources {
 public:
     virtual ~Resources() = default;
     virtual std::optional<std::vector<std::uint8_t>> Find(int id, ResourceKind kind) = 0;
+    // The same picture at twice the size, only while a screen of device scale 2 or more
+    // may show it; nullopt otherwise, or when there is none.
+    virtual std::optional<std::vector<std::uint8_t>> FindDoubleResolution(int id, ResourceKind kind) = 0;
     // Decodes PNG bytes; nullptr when they are not a picture.
     virtual std::unique_ptr<Image> Decode(const std::vector<std::uint8_t>& bytes) = 0;
 };

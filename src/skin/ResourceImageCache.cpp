@@ -9,7 +9,14 @@ std::unique_ptr<platform::Image> DecodeResource(int id, platform::ResourceKind k
     if (!bytes) {
         return nullptr;
     }
-    return resources.Decode(*bytes);
+    std::unique_ptr<platform::Image> image = resources.Decode(*bytes);
+    // A HiDPI screen shows the export drawn at twice the size rather than this one scaled up.
+    if (const auto fineBytes = image ? resources.FindDoubleResolution(id, kind) : std::nullopt) {
+        if (std::unique_ptr<platform::Image> fine = resources.Decode(*fineBytes)) {
+            image->SetDoubleResolution(std::move(*fine));
+        }
+    }
+    return image;
 }
 
 // A missing or undecodable picture is an empty one, which draws nothing.

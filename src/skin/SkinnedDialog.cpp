@@ -1,5 +1,6 @@
 #include "SkinnedDialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "../platform/Platform.h"
@@ -9,6 +10,14 @@ namespace {
 constexpr int kResizeGrip = 5;
 constexpr int kCornerGrip = 16;
 constexpr int kApplicationIconId = 7;
+// However narrow the window, the title keeps this many characters' room before the buttons.
+constexpr int kTitleCharactersKept = 4;
+constexpr int kTitleGap = 8;
+
+int FontPixels(const platform::FontSpec& font) {
+    const double pixels = font.unit == platform::FontUnit::Pixels ? font.size : font.size * 96.0 / 72.0;
+    return static_cast<int>(std::lround(pixels));
+}
 
 }  // namespace
 
@@ -284,7 +293,28 @@ platform::NcHandling SkinnedDialog::OnNcLButtonUp(platform::HitTestCode, platfor
 void SkinnedDialog::OnActivate(bool) { Repaint(); }
 
 platform::Size SkinnedDialog::OnGetMinTrackSize(platform::Size systemMinimum) {
-    return {systemMinimum.width, m_nCaptionHeight + m_nBorderWidth};
+    // The system's minimum knows nothing of the painted caption: narrower, its buttons would
+    // slide over the title, the icon and each other.
+    return {std::max(systemMinimum.width, NarrowestCaptionWidth()), m_nCaptionHeight + m_nBorderWidth};
+}
+
+int SkinnedDialog::NarrowestCaptionWidth() const {
+    // The buttons keep their distance from the right edge whatever the width; any width
+    // measures it. The platform asks before the buttons exist, so this uses the places only.
+    const int probeWidth = std::max(1, Description().size.width);
+    int buttonsReach = 0;
+    for (const CaptionButtonPlace& place : CaptionButtonPlaces(probeWidth)) {
+        buttonsReach = std::max(buttonsReach, probeWidth - place.rect.left);
+    }
+    const int titleEnd = m_values.titleOrigin.x + kTitleCharactersKept * FontPixels(m_values.titleFont);
+    const int iconEnd = m_values.iconPosition.x + kSmallIconSize;
+    return std::max(titleEnd, iconEnd) + kTitleGap + buttonsReach;
+}
+
+void SkinnedDialog::LayoutCaptionButtons(int windowWidth) {
+    for (const CaptionButtonPlace& place : CaptionButtonPlaces(windowWidth)) {
+        MoveButton(place.id, place.rect);
+    }
 }
 
 void SkinnedDialog::OnSize(platform::SizeType type, platform::Size size) {

@@ -69,7 +69,12 @@ protected:
     void ShowPageTitle(const std::string& title);
     // Per-window parts.
     virtual void CreateCaptionButtons(int windowWidth) = 0;
-    virtual void LayoutCaptionButtons(int windowWidth) = 0;
+    struct CaptionButtonPlace {
+        int id;
+        platform::Rect rect;
+    };
+    // Where the caption buttons go in a window this wide.
+    virtual std::vector<CaptionButtonPlace> CaptionButtonPlaces(int windowWidth) const = 0;
     virtual std::optional<platform::HitTestCode> ButtonHitCode(int id) const = 0;
     // A release over a button: true when the window acted on it itself.
     virtual bool DispatchButtonRelease(int id) = 0;
@@ -87,6 +92,10 @@ protected:
     void MoveButton(int id, const platform::Rect& rect);
 
 private:
+    void LayoutCaptionButtons(int windowWidth);
+    // Room for the icon, the title's first characters and every caption button side by side.
+    int NarrowestCaptionWidth() const;
+
     FrameValues m_values;
     std::shared_ptr<const platform::Image> m_smallIcon;
     platform::SizeType m_shownSize = platform::SizeType::Restored;

@@ -430,4 +430,41 @@ TEST_F(GameWindowFrame, EdgesAndCornersResizeTheRestoredWindow) {
     }
 }
 
+TEST_F(GameWindowFrame, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEveryButton) {
+    ASSERT_NO_FATAL_FAILURE(Restore());
+    const auto before = Window();
+    // The bottom-right corner dragged past the top-left one: the window manager stops it at
+    // the window's minimum.
+    const ScreenPoint corner{before.x + before.width - 2, before.y + before.height - 2};
+    const auto stopped = [&, last = e2e::WindowGeometry{}]() mutable {
+        const auto now = Window();
+        const bool still = now.width <= 500 && now.height <= 60 && now.width == last.width && now.height == last.height;
+        last = now;
+        return still;
+    };
+    EXPECT_TRUE(actions.Drag(corner, {-before.width - 100, -before.height - 100}, 10, stopped));
+    const auto narrow = Window();
+    EXPECT_EQ(narrow.height, kCaptionHeight + kBorder) << DescribeWindow();
+    // Room for the icon at (15, 13) and the title's first characters from x 60 before 官网.
+    EXPECT_GE(narrow.width - kHome.left, 60 + 40) << DescribeWindow() << "; " << Evidence("narrow");
+    EXPECT_LE(narrow.width, 500) << "not much wider than the caption needs";
+
+    ASSERT_TRUE(actions.GlidePointer({display.Width() - 10, display.Height() / 2}));
+    SaveWindowPicture("game-window-narrowest.png");
+    for (const CaptionButton& button : kCaptionButtons) {
+        EXPECT_TRUE(WaitForFace(button, kNormal)) << "at " << narrow.width << " pixels";
+    }
+    // The title's first characters are drawn in white between the icon and the buttons.
+    const PixelRect title{narrow.x + 60, narrow.y + 12, 40, 18};
+    const auto area = actions.Capture(title, e2e::ArtifactPath(Name() + "-title.png"));
+    ASSERT_TRUE(area.has_value());
+    int white = 0;
+    for (int y = title.y; y < title.y + title.height; ++y) {
+        for (int x = title.x; x < title.x + title.width; ++x) {
+            white += area->Pixel(x, y).Near({255, 255, 255}, 40) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20) << "no title; " << Evidence("title");
+}
+
 }  // namespace

@@ -104,9 +104,16 @@ protected:
     std::optional<e2e::WindowGeometry> OpenTrayMenu() {
         const auto icon = WaitForIcon();
         if (!icon) return std::nullopt;
-        if (!actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) || !actions->Click(3)) {
-            return std::nullopt;
-        }
+        if (!actions->GlidePointer(Centre(*icon)) || !actions->Click(3)) return std::nullopt;
+        return WaitForMenu(30s);
+    }
+
+    static ScreenPoint Centre(const e2e::WindowGeometry& area) {
+        return {area.x + area.width / 2, area.y + area.height / 2};
+    }
+
+    // The tray menu's geometry once it is on screen.
+    std::optional<e2e::WindowGeometry> WaitForMenu(std::chrono::milliseconds timeout) const {
         std::optional<e2e::WindowGeometry> menu;
         e2e::WaitUntil(
             [&] {
@@ -121,7 +128,7 @@ protected:
                 }
                 return menu.has_value();
             },
-            30s);
+            timeout);
         return menu;
     }
 
@@ -259,12 +266,12 @@ TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCr
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));
     const size_t before = install->Output().size();
 
-    // The activate action (a middle click on the icon) shows the window maximised.
+    // A double click on the icon shows the window maximised.
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     const auto icon = WaitForIcon();
     ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
-    ASSERT_TRUE(actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && actions->Click(2));
-    EXPECT_TRUE(WaitForMaximised()) << "the activate action did not show the window; " << Evidence("activated");
+    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->DoubleClick(Centre(*icon)));
+    EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("activated");
 
     // The menu's first pop-up and its "显示".
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
@@ -275,4 +282,36 @@ TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCr
 
     const std::string traySession = install->Output().substr(before);
     EXPECT_EQ(traySession.find("CRITICAL"), std::string::npos) << traySession;
+}
+
+TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRightButtonsRelease) {
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
+    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)));
+
+    // What must not happen is watched for a while: the menu and the window come within a
+    // second when they do, even on a loaded machine.
+    // A single left click and a middle click do nothing.
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE("button " + std::to_string(button));
+        ASSERT_TRUE(actions->Click(button));
+        EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << Evidence("single-click");
+        EXPECT_FALSE(actions->IsViewable(game)) << Evidence("single-click");
+    }
+    // A left double click shows the window maximised, without the menu.
+    ASSERT_TRUE(actions->DoubleClick(Centre(*icon)));
+    EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("double-click");
+    EXPECT_FALSE(WaitForMenu(0ms).has_value());
+
+    // The right button opens the menu when it is let go, not when it goes down.
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->ButtonDown(3));
+    EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << "the menu opened on the press; " << Evidence("right-press");
+    ASSERT_TRUE(actions->ButtonUp(3));
+    const auto menu = WaitForMenu(30s);
+    ASSERT_TRUE(menu.has_value()) << "no menu on the release; " << Evidence("right-release");
+    ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
+    EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");
 }

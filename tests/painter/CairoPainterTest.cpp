@@ -165,6 +165,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, DrawsNothingTest,
                                            NothingCase{"NullPicture", {0, 0}, {0, 0, 10, 10}, {0, 0, 4, 4}}),
                          CaseName<NothingCase>);
 
+// ---------------------------------------------------------------- pictures drawn at twice the size
+
+// Every pixel of the companion differs, so each device pixel shows where it came from.
+Color FineColour(int x, int y) {
+    return {static_cast<std::uint8_t>(20 * x + 10), static_cast<std::uint8_t>(30 * y + 5), 200, 255};
+}
+
+// A picture of one colour that carries a companion twice its size.
+Image WithDoubleResolution() {
+    Image picture = Solid(4, 3, kTarget);
+    Image fine(8, 6, false);
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            SetPixel(fine, x, y, FineColour(x, y));
+        }
+    }
+    picture.SetDoubleResolution(std::move(fine));
+    return picture;
+}
+
+TEST_F(PainterFixture, ADeviceScaledSurfaceTakesEachDevicePixelFromTheDoubleResolutionPicture) {
+    const Image picture = WithDoubleResolution();
+    const CairoSurfacePtr doubled(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 16));
+    cairo_surface_set_device_scale(doubled.get(), 2, 2);
+    {
+        CairoPainter scaled(doubled.get(), {}, &cache);
+        cairo_set_source_rgb(scaled.Context(), 1, 0, 1);
+        cairo_paint(scaled.Context());
+        scaled.DrawImageAt(picture, {1, 1});
+        // A part of it, at its own size: the doubled source rectangle of the companion.
+        scaled.DrawImage(picture, {7, 1, 9, 3}, {1, 1, 3, 3});
+    }
+    ExpectEveryPixel(doubled.get(), [](int x, int y) {
+        if (Rect{2, 2, 10, 8}.Contains({x, y})) return FineColour(x - 2, y - 2);
+        if (Rect{14, 2, 18, 6}.Contains({x, y})) return FineColour(x - 14 + 2, y - 2 + 2);
+        return kSentinel;
+    });
+}
+
+TEST_F(PainterFixture, AtScaleOneTheDoubleResolutionPictureIsNotUsed) {
+    Start({8, 6}, kSentinel);
+    painter->DrawImageAt(WithDoubleResolution(), {1, 1});
+    ExpectEveryPixel(Surface(), [](int x, int y) { return Rect{1, 1, 5, 4}.Contains({x, y}) ? kTarget : kSentinel; });
+}
+
 // ---------------------------------------------------------------- alpha
 
 struct AlphaCase {

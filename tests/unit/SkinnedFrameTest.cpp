@@ -288,8 +288,35 @@ TEST_F(SkinnedFrameTest, SizeKeepsTheRoundedRegionExceptWhenMinimised) {
         game->OnSize(platform::SizeType::Minimized, {1000, 700});
         EXPECT_EQ(window.RegionChanges(), changes);
         EXPECT_FALSE(window.IsVisible());
-        const auto minimum = game->OnGetMinTrackSize({100, 20});
-        EXPECT_EQ(minimum, (platform::Size{100, 42}));
+    });
+}
+
+TEST_F(SkinnedFrameTest, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEveryButton) {
+    // Asked before the window exists (as the real backend does), the answer is the same.
+    const platform::Size early = ChtmlbrowserDlg().OnGetMinTrackSize({1, 1});
+    WithGameWindow([&](HeadlessWindow& window) {
+        window.ResizeTo({1, 1});
+        const platform::Size size = window.GetWindowRect().GetSize();
+        EXPECT_EQ(size, early);
+        EXPECT_EQ(size.height, 42) << "the caption band and the bottom edge";
+        // Four characters of the 12-pixel title after its origin, right of the icon.
+        const int titleRoom = game->Values().titleOrigin.x + 4 * 12;
+        ASSERT_GT(titleRoom, game->Values().iconPosition.x + kSmallIconSize);
+        const auto& buttons = window.FrameButtons();
+        ASSERT_EQ(buttons.size(), 7u);
+        int leftmost = size.width;
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(button.name);
+            EXPECT_GE(button.rect.left, titleRoom);
+            EXPECT_LE(button.rect.right, size.width - game->m_nBorderWidth);
+            for (const auto& other : buttons) {
+                EXPECT_TRUE(&other == &button || !other.rect.Intersects(button.rect)) << "overlaps " << other.name;
+            }
+            leftmost = std::min(leftmost, button.rect.left);
+        }
+        EXPECT_LE(leftmost, titleRoom + 16) << "no wider than the caption needs";
+        // A larger minimum of the system still holds.
+        EXPECT_EQ(game->OnGetMinTrackSize({2000, 20}).width, 2000);
     });
 }
 

@@ -60,6 +60,14 @@ Size LogicalSize(cairo_surface_t* surface) {
             static_cast<int>(std::lround(cairo_image_surface_get_height(surface) / scaleY))};
 }
 
+// The device pixels to one logical pixel of a surface, the lesser of its two axes.
+double DeviceScale(cairo_surface_t* surface) {
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    return std::min(scaleX, scaleY);
+}
+
 Rect Intersection(const Rect& a, const Rect& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
@@ -144,6 +152,7 @@ CairoPainter::CairoPainter(CairoSurfacePtr surface, Rect damage, CairoSurfaceCac
     : m_surface(std::move(surface)),
       m_cr(cairo_create(m_surface.get())),
       m_size(LogicalSize(m_surface.get())),
+      m_deviceScale(DeviceScale(m_surface.get())),
       m_damage(damage.IsEmpty() ? Rect{} : damage),
       m_cache(cache != nullptr ? *cache : CairoSurfaceCache::ForThisThread()) {
     if (!m_damage.IsEmpty()) {
@@ -176,6 +185,12 @@ void CairoPainter::ExcludeClip(const Rect& rect) {
 
 void CairoPainter::DrawImage(const Image& image, const Rect& destination, const Rect& source) {
     if (image.IsNull() || destination.IsEmpty() || source.IsEmpty()) {
+        return;
+    }
+    // A HiDPI surface gets the picture drawn at twice the size, where there is one, rather
+    // than this one scaled up.
+    if (const Image* fine = image.DoubleResolution(); fine != nullptr && m_deviceScale >= 2.0) {
+        DrawImage(*fine, destination, {source.left * 2, source.top * 2, source.right * 2, source.bottom * 2});
         return;
     }
     const Rect part = Intersection(source, Rect{0, 0, image.Width(), image.Height()});

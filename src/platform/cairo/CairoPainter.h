@@ -27,6 +27,9 @@ using CairoPtr = std::unique_ptr<cairo_t, CairoDestroy>;
 // paints the matching part of the destination only, at the scale the whole rectangles
 // give; the rest of the destination stays untouched.
 //
+// On a surface of device scale 2 or more, a picture that carries one is drawn from its
+// double-resolution companion, the source rectangle doubled.
+//
 // Invalid UTF-8 is drawn with U+FFFD in place of the bad bytes. Painters are for one
 // thread: the converted pictures and laid-out lines they reuse are kept per thread.
 class CairoPainter final : public Painter {
@@ -60,6 +63,7 @@ private:
     CairoSurfacePtr m_surface;
     CairoPtr m_cr;
     Size m_size;
+    double m_deviceScale;
     Rect m_damage;
     CairoSurfaceCache& m_cache;
 };

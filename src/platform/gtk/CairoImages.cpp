@@ -24,6 +24,25 @@ CairoSurfacePtr SurfaceFromPremultiplied(const Image& image) {
     return surface;
 }
 
+namespace {
+CairoSurfacePtr AtHalfSize(CairoSurfacePtr surface) {
+    if (surface) {
+        cairo_surface_set_device_scale(surface.get(), 2, 2);
+    }
+    return surface;
+}
+}  // namespace
+
+CairoSurfacePtr DoubleResolutionSurface(const Image& straight) {
+    const Image* fine = straight.DoubleResolution();
+    return fine != nullptr ? AtHalfSize(cairo::CairoSurfaceCache::Convert(*fine)) : nullptr;
+}
+
+CairoSurfacePtr DoubleResolutionSurfaceFromPremultiplied(const Image& premultiplied) {
+    const Image* fine = premultiplied.DoubleResolution();
+    return fine != nullptr ? AtHalfSize(SurfaceFromPremultiplied(*fine)) : nullptr;
+}
+
 CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha) {
     // One region made from all runs at once: joining them one by one costs a pass over the
     // growing region per run, which a full-screen picture feels at start-up.

@@ -23,6 +23,11 @@ using CairoRegionPtr = std::unique_ptr<cairo_region_t, CairoRegionDestroy>;
 // A Cairo image surface with the pixels of a picture that is premultiplied already.
 CairoSurfacePtr SurfaceFromPremultiplied(const Image& image);
 
+// The picture's double-resolution companion as a surface that paints at the picture's own
+// size, one of its pixels to each device pixel of a scale-2 window; null without one.
+CairoSurfacePtr DoubleResolutionSurface(const Image& straight);
+CairoSurfacePtr DoubleResolutionSurfaceFromPremultiplied(const Image& premultiplied);
+
 // The pixels whose alpha is at least minimumAlpha, as a region.
 CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha);
 

@@ -1,6 +1,7 @@
 #include "GtkImageButton.h"
 
 #include "AccessibleButtonWidget.h"
+#include "CairoImages.h"
 #include "ControlLayer.h"
 
 namespace platform::gtk {
@@ -12,7 +13,9 @@ GtkImageButton::GtkImageButton(std::shared_ptr<ControlLayer> layer, WindowEvents
       m_events(events),
       m_id(id),
       m_normal(cairo::CairoSurfaceCache::Convert(normal)),
-      m_pressed(cairo::CairoSurfaceCache::Convert(pressed)) {
+      m_pressed(cairo::CairoSurfaceCache::Convert(pressed)),
+      m_normalFine(DoubleResolutionSurface(normal)),
+      m_pressedFine(DoubleResolutionSurface(pressed)) {
     GtkWidget* area = m_area.get();
     gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK);
     m_signals.Connect(area, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
@@ -53,7 +56,9 @@ void GtkImageButton::SetSize(Size size) { MoveWindow(Rect::FromPointSize(m_rect.
 
 gboolean GtkImageButton::OnDraw(cairo_t* cr) {
     // A face that failed to load draws nothing; the button still works.
-    if (cairo_surface_t* face = m_held ? m_pressed.get() : m_normal.get()) {
+    const bool fine = gtk_widget_get_scale_factor(m_area.get()) >= 2 && m_normalFine && m_pressedFine;
+    cairo_surface_t* face = fine ? (m_held ? m_pressedFine : m_normalFine).get() : (m_held ? m_pressed : m_normal).get();
+    if (face != nullptr) {
         cairo_set_source_surface(cr, face, 0, 0);
         cairo_paint(cr);
     }

@@ -38,6 +38,9 @@ private:
     int m_id;
     cairo::CairoSurfacePtr m_normal;
     cairo::CairoSurfacePtr m_pressed;
+    // The faces drawn at twice the size, for a window of device scale 2 or more; null without.
+    cairo::CairoSurfacePtr m_normalFine;
+    cairo::CairoSurfacePtr m_pressedFine;
     Rect m_rect;
     bool m_held = false;
     SignalConnections m_signals;

@@ -1,5 +1,6 @@
 #include "GtkResources.h"
 
+#include <gdk/gdk.h>
 #include <gio/gio.h>
 
 #include "../Image.h"
@@ -7,19 +8,43 @@
 namespace platform::gtk {
 
 namespace {
-std::string ResourcePath(int id, ResourceKind kind) {
+std::string ResourcePath(int id, ResourceKind kind, const char* scale = "") {
+    const std::string name = std::to_string(id);
     switch (kind) {
-        case ResourceKind::Png: return "/varnholt/png/" + std::to_string(id) + ".png";
-        case ResourceKind::Bitmap: return "/varnholt/bitmap/" + std::to_string(id) + ".png";
-        case ResourceKind::Icon: return "/varnholt/icon/" + std::to_string(id) + ".png";
-        case ResourceKind::SmallIcon: return "/varnholt/icon/" + std::to_string(id) + "-16.png";
+        case ResourceKind::Png: return "/varnholt/png/" + name + scale + ".png";
+        case ResourceKind::Bitmap: return "/varnholt/bitmap/" + name + scale + ".png";
+        case ResourceKind::Icon: return "/varnholt/icon/" + name + scale + ".png";
+        case ResourceKind::SmallIcon: return "/varnholt/icon/" + name + "-16" + scale + ".png";
     }
     return {};
+}
+
+bool AnyMonitorScaledUp() {
+    GdkDisplay* display = gdk_display_get_default();
+    const int monitors = display != nullptr ? gdk_display_get_n_monitors(display) : 0;
+    for (int i = 0; i < monitors; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        if (monitor != nullptr && gdk_monitor_get_scale_factor(monitor) >= 2) {
+            return true;
+        }
+    }
+    return false;
 }
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> GtkResources::Find(int id, ResourceKind kind) {
-    GBytesPtr bytes(g_resources_lookup_data(ResourcePath(id, kind).c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
+    return Lookup(ResourcePath(id, kind));
+}
+
+std::optional<std::vector<std::uint8_t>> GtkResources::FindDoubleResolution(int id, ResourceKind kind) {
+    if (!AnyMonitorScaledUp()) {
+        return std::nullopt;
+    }
+    return Lookup(ResourcePath(id, kind, "@2x"));
+}
+
+std::optional<std::vector<std::uint8_t>> GtkResources::Lookup(const std::string& path) {
+    GBytesPtr bytes(g_resources_lookup_data(path.c_str(), G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr));
     if (!bytes) {
         return std::nullopt;
     }

@@ -2,6 +2,8 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <string>
+
 #include <map>
 
 #include "../Services.h"
@@ -13,11 +15,16 @@ namespace platform::gtk {
 class GtkResources final : public Resources {
 public:
     std::optional<std::vector<std::uint8_t>> Find(int id, ResourceKind kind) override;
+    // Only while a monitor has a device scale of 2 or more: elsewhere nothing would show
+    // the larger pictures, and decoding them would only cost time and memory.
+    std::optional<std::vector<std::uint8_t>> FindDoubleResolution(int id, ResourceKind kind) override;
     std::unique_ptr<Image> Decode(const std::vector<std::uint8_t>& bytes) override;
     // The window icon; null when it is missing.
     GdkPixbuf* Icon(int id);
 
 private:
+    static std::optional<std::vector<std::uint8_t>> Lookup(const std::string& path);
+
     std::map<int, GObjectPtr<GdkPixbuf>> m_icons;
 };
 

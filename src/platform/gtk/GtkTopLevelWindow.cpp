@@ -405,7 +405,7 @@ gboolean GtkTopLevelWindow::OnDraw(cairo_t* cr) {
         m_frameSurface.Paint(cr, size, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)), m_events);
         return FALSE;  // the controls draw themselves over the client area
     }
-    m_picture.Paint(cr);
+    m_picture.Paint(cr, gtk_widget_get_scale_factor(GTK_WIDGET(m_window)));
     return FALSE;  // the controls draw themselves over the picture
 }
 

@@ -238,19 +238,30 @@ GtkStatusIcon* GtkTrayIcon::NewFallbackIcon() {
     m_fallbackSignals.Connect(icon, "notify::embedded", +[](GtkStatusIcon*, GParamSpec*, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->FollowShown();
     }, this);
+    // The mouse as on the shell's tray: the right button's release opens the menu and a left
+    // double click shows the window. The toolkit's own handling (the menu on a right press,
+    // activate on a left press) never sees a click.
+    m_fallbackSignals.Connect(icon, "button-press-event",
+                              +[](GtkStatusIcon*, GdkEventButton* event, gpointer self) -> gboolean {
+        if (event->type == GDK_2BUTTON_PRESS && event->button == GDK_BUTTON_PRIMARY) {
+            static_cast<GtkTrayIcon*>(self)->OnLeftDoubleClick();
+        }
+        return TRUE;
+    }, this);
+    m_fallbackSignals.Connect(icon, "button-release-event",
+                              +[](GtkStatusIcon* clicked, GdkEventButton* event, gpointer self) -> gboolean {
+        if (event->button == GDK_BUTTON_SECONDARY) {
+            static_cast<GtkTrayIcon*>(self)->PopUpMenu(clicked);
+        }
+        return TRUE;
+    }, this);
+    // What is left of these is the keyboard's way to the icon (the menu key, Enter): the menu,
+    // which offers both choices.
     m_fallbackSignals.Connect(icon, "activate", +[](GtkStatusIcon* clicked, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->PopUpMenu(clicked);
     }, this);
     m_fallbackSignals.Connect(icon, "popup-menu", +[](GtkStatusIcon* clicked, guint, guint, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->PopUpMenu(clicked);
-    }, this);
-    m_fallbackSignals.Connect(icon, "button-release-event",
-                              +[](GtkStatusIcon*, GdkEventButton* event, gpointer self) -> gboolean {
-        if (event->button != GDK_BUTTON_MIDDLE) {
-            return FALSE;
-        }
-        static_cast<GtkTrayIcon*>(self)->OnActivateAction();
-        return TRUE;
     }, this);
     FollowShown();
     return icon;
@@ -266,15 +277,14 @@ void GtkTrayIcon::PopUpMenu(GtkStatusIcon* icon) {
     if (m_retired) {
         return;
     }
-    // Under the icon and for the left button whichever button opened it: as the menu has
-    // always come up on XEmbed trays.
+    // Under the icon; no button is held any more, and the left one picks an item.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     gtk_menu_popup(GTK_MENU(m_menu.get()), nullptr, nullptr, gtk_status_icon_position_menu, icon, 1,
                    gtk_get_current_event_time());
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-void GtkTrayIcon::OnActivateAction() {
+void GtkTrayIcon::OnLeftDoubleClick() {
     if (!m_retired) {
         m_events.OnTrayNotify(m_id, WM_LBUTTONDBLCLK);
     }

@@ -49,9 +49,9 @@ private:
     void OnMenuItem(int command);
     void OnMenuDone();
     void ReportMenuResult(int command);
-    // The XEmbed icon's middle click: what a double-click on the icon does.
-    void OnActivateAction();
-    // Left or right click on the XEmbed icon: the menu, next to the icon.
+    // A left double click on the XEmbed icon.
+    void OnLeftDoubleClick();
+    // The right button let go over the XEmbed icon (or the keyboard): the menu, next to it.
     void PopUpMenu(GtkStatusIcon* icon);
     void OnHostConnection(bool connected);
     void FollowShown();

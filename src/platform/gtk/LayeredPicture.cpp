@@ -5,6 +5,7 @@ namespace platform::gtk {
 void LayeredPicture::Set(const Image& premultiplied) {
     m_picture = premultiplied;
     m_surface = SurfaceFromPremultiplied(premultiplied);
+    m_fineSurface = DoubleResolutionSurfaceFromPremultiplied(premultiplied);
 }
 
 Size LayeredPicture::GetSize() const { return m_picture ? Size{m_picture->Width(), m_picture->Height()} : Size{}; }
@@ -25,13 +26,14 @@ void LayeredPicture::ApplyShape(GtkWidget* window) const {
     }
 }
 
-void LayeredPicture::Paint(cairo_t* cr) const {
-    if (!m_surface) {
+void LayeredPicture::Paint(cairo_t* cr, int scale) const {
+    cairo_surface_t* surface = scale >= 2 && m_fineSurface ? m_fineSurface.get() : m_surface.get();
+    if (surface == nullptr) {
         return;
     }
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_surface.get(), 0, 0);
+    cairo_set_source_surface(cr, surface, 0, 0);
     cairo_paint(cr);
     cairo_restore(cr);
 }

@@ -11,7 +11,7 @@
 namespace platform::gtk {
 
 // A layered window's look: its premultiplied picture, painted as it is, and the window's
-// shape cut from the picture's alpha.
+// shape cut from the picture's alpha (in logical pixels, the 1x picture's).
 class LayeredPicture {
 public:
     void Set(const Image& premultiplied);
@@ -19,11 +19,14 @@ public:
     Size GetSize() const;
     // Input and (without a compositor) visible shape of the window from the alpha.
     void ApplyShape(GtkWidget* window) const;
-    void Paint(cairo_t* cr) const;
+    // Into a window of this device scale: from 2 on, the picture drawn at twice the size
+    // where there is one.
+    void Paint(cairo_t* cr, int scale) const;
 
 private:
     std::optional<Image> m_picture;
     CairoSurfacePtr m_surface;
+    CairoSurfacePtr m_fineSurface;
 };
 
 }  // namespace platform::gtk

@@ -16,13 +16,29 @@ void HeadlessPlatform::AddResource(int id, ResourceKind kind, Image image) {
     m_images.push_back(std::move(image));
 }
 
-std::optional<std::vector<std::uint8_t>> HeadlessPlatform::Find(int id, ResourceKind kind) {
-    const auto found = m_resourceIndex.find({id, kind});
-    if (found == m_resourceIndex.end()) {
+void HeadlessPlatform::AddDoubleResolutionResource(int id, ResourceKind kind, Image image) {
+    m_doubleResolutionIndex[{id, kind}] = static_cast<int>(m_images.size());
+    m_images.push_back(std::move(image));
+}
+
+namespace {
+std::optional<std::vector<std::uint8_t>> BytesNaming(const std::map<std::pair<int, ResourceKind>, int>& index, int id,
+                                                     ResourceKind kind) {
+    const auto found = index.find({id, kind});
+    if (found == index.end()) {
         return std::nullopt;
     }
     const std::string name = kImageTag + std::to_string(found->second);
     return std::vector<std::uint8_t>(name.begin(), name.end());
+}
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> HeadlessPlatform::Find(int id, ResourceKind kind) {
+    return BytesNaming(m_resourceIndex, id, kind);
+}
+
+std::optional<std::vector<std::uint8_t>> HeadlessPlatform::FindDoubleResolution(int id, ResourceKind kind) {
+    return BytesNaming(m_doubleResolutionIndex, id, kind);
 }
 
 std::unique_ptr<Image> HeadlessPlatform::Decode(const std::vector<std::uint8_t>& bytes) {

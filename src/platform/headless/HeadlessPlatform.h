@@ -63,6 +63,7 @@ public:
     std::optional<std::vector<NetworkAdapter>> ListAdapters() override { ++adapterQueries; return adapters; }
     // Resources: pictures are registered ready-made; "bytes" name them.
     std::optional<std::vector<std::uint8_t>> Find(int id, ResourceKind kind) override;
+    std::optional<std::vector<std::uint8_t>> FindDoubleResolution(int id, ResourceKind kind) override;
     std::unique_ptr<Image> Decode(const std::vector<std::uint8_t>& bytes) override;
     // Shell
     void Open(const std::string& address) override { openedAddresses.push_back(address); }
@@ -79,6 +80,8 @@ public:
     std::chrono::system_clock::time_point Now() override { return now; }
 
     void AddResource(int id, ResourceKind kind, Image image);
+    // The export at twice the size, as on a HiDPI screen.
+    void AddDoubleResolutionResource(int id, ResourceKind kind, Image image);
     // Finishes every request still in flight with this outcome.
     // The requests leave (onSent), without an answer yet.
     void SendFetches();
@@ -107,6 +110,7 @@ private:
     posix::PosixFileAccess m_files;
     HeadlessUserInterface m_ui;
     std::map<std::pair<int, ResourceKind>, int> m_resourceIndex;
+    std::map<std::pair<int, ResourceKind>, int> m_doubleResolutionIndex;
     std::vector<Image> m_images;
 };
 

@@ -160,6 +160,12 @@ void HeadlessWindow::DeliverPostedCommands() {
 }
 
 void HeadlessWindow::ResizeTo(Size size, SizeType type) {
+    if (type == SizeType::Restored) {
+        // A window manager keeps a window it sizes within the window's own minimum; the
+        // system itself has none, as on the real backend.
+        const Size minimum = m_events.OnGetMinTrackSize({1, 1});
+        size = {std::max(size.width, minimum.width), std::max(size.height, minimum.height)};
+    }
     m_rect = Rect::FromPointSize(m_rect.TopLeft(), size);
     m_maximized = type == SizeType::Maximized;
     m_events.OnSize(type, size);

@@ -101,7 +101,8 @@ public:
     const std::vector<int>& PostedCommands() const { return m_postedCommands; }
     void SetOwnerWindow(HeadlessWindow* owner) { m_ownerWindow = owner; }
     HeadlessWindow* OwnerWindow() const { return m_ownerWindow; }
-    // The window manager resizes the window; the window reports the new size.
+    // The window manager resizes the window (a restored one no smaller than its minimum);
+    // the window reports the new size.
     void ResizeTo(Size size, SizeType type = SizeType::Restored);
     // The window manager moves the window (a drag); the window reports the move.
     void DragTo(Point topLeft);
