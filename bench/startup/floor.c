@@ -1,6 +1,8 @@
 /* The floor of the start-up benchmark: the least a GTK 3 + WebKitGTK 4.1 program does to
  * show a page. One window, one web view with the engine's default settings, the URL given
- * on the command line; the game entry goes ahead inside the same view. */
+ * on the command line; the game entry goes ahead inside the same view. With --software the
+ * view draws without the GPU (hardware acceleration policy "never"), the one setting that
+ * differs: where GL is rendered in software, that is the quicker way. */
 #include <gtk/gtk.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
@@ -26,8 +28,9 @@ static gboolean on_decide_policy(WebKitWebView *view, WebKitPolicyDecision *deci
 
 int main(int argc, char **argv) {
     gtk_init(&argc, &argv);
-    if (argc != 2) {
-        g_printerr("usage: %s URL\n", argv[0]);
+    const gboolean software = argc == 3 && strcmp(argv[1], "--software") == 0;
+    if (argc != 2 && !software) {
+        g_printerr("usage: %s [--software] URL\n", argv[0]);
         return 2;
     }
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -36,9 +39,13 @@ int main(int argc, char **argv) {
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
     GtkWidget *view = webkit_web_view_new();
+    if (software) {
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), NULL);
     gtk_container_add(GTK_CONTAINER(window), view);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[1]);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[argc - 1]);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

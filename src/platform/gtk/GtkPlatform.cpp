@@ -17,7 +17,7 @@ GtkPlatform::GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity, Gt
     : m_process(argc, argv), m_log(verbosity) {
     varnholt_register_resource();
     m_resources = std::make_unique<GtkResources>();
-    m_webSession = std::make_unique<WebSession>();
+    m_webSession = std::make_unique<WebSession>(m_log);
     m_ui = std::make_unique<GtkUserInterface>(*m_webSession, *m_resources, instance);
     m_shell = std::make_unique<GioShell>();
     m_http = std::make_unique<SoupHttpClient>();

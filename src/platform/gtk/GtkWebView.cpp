@@ -289,11 +289,8 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     if (!m_view) {
         return;
     }
-    // Accelerated is the engine's own choice: the GPU wherever a page asks for compositing.
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())),
-                                                     drawing == PageDrawing::Software
-                                                         ? WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER
-                                                         : WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND);
+                                                     m_session.AccelerationPolicyFor(drawing));
 }
 
 void GtkWebView::ExposeExternal(const ExternalObject& external) {

@@ -15,7 +15,7 @@ std::string UnderDirectory(const gchar* base, const char* leaf) {
 }
 }  // namespace
 
-WebSession::WebSession() = default;
+WebSession::WebSession(Log& log) : m_drawing(log) {}
 
 WebSession::~WebSession() {
     if (m_prepared) {
@@ -84,6 +84,12 @@ GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
     // owner, which decides (a game entry, the player's browser, or nothing); the view itself
     // never opens a window, and the owner bounds how many leave.
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+    if (related != nullptr) {
+        // The prepared view is the game window's, which asks for the GPU where there is one.
+        // Its drawing is settled before the engine makes its page in the shared web process:
+        // that process died when the policy changed later.
+        webkit_settings_set_hardware_acceleration_policy(settings.get(), AccelerationPolicyFor(PageDrawing::Accelerated));
+    }
     // A related view shares its relative's context and web process.
     GtkWidget* view = related != nullptr
                           ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",

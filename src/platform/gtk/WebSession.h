@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "../Log.h"
+#include "../WebView.h"
 #include "../glib/GObjectPtr.h"
+#include "PageDrawingPolicy.h"
 
 namespace platform::gtk {
 
@@ -14,7 +17,7 @@ namespace platform::gtk {
 // window and across restarts.
 class WebSession {
 public:
-    WebSession();
+    explicit WebSession(Log& log);
     ~WebSession();
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
@@ -33,11 +36,14 @@ public:
     void PrepareViewBeside(WebKitWebView* related);
     // The prepared view, or null when there is none.
     GObjectPtr<GtkWidget> TakePreparedView();
+    // How a view that asks for this drawing draws here.
+    WebKitHardwareAccelerationPolicy AccelerationPolicyFor(PageDrawing drawing) { return m_drawing.For(drawing); }
 
 private:
     void Create();
     GObjectPtr<GtkWidget> MakeView(WebKitWebView* related);
 
+    PageDrawingPolicy m_drawing;
     GObjectPtr<WebKitWebsiteDataManager> m_dataManager;
     GObjectPtr<WebKitWebContext> m_context;
     GObjectPtr<GtkWidget> m_prepared;
