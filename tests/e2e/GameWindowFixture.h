@@ -75,12 +75,9 @@ protected:
     void Start(const std::string& page) {
         install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
             .configLines = {page, "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html")}});
-        if (bus) {
-            const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
-            install->Start(display, {}, &onTheBus);
-        } else {
-            install->Start(display);
-        }
+        e2e::Environment environment = clientEnvironment;
+        if (bus) environment.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+        install->Start(display, clientArguments, &environment);
     }
 
     void StartLauncher(const std::string& page) {
@@ -204,6 +201,9 @@ protected:
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     e2e::DisplaySession display;
     std::unique_ptr<e2e::SessionBus> bus;  // a desktop session's, when a test asks for one
+    // Given to the client besides what the install prepares, when a test asks.
+    std::vector<std::string> clientArguments;
+    e2e::Environment clientEnvironment = e2e::Environment::Empty();
     std::unique_ptr<e2e::ClientInstall> install;
     e2e::WindowId launcher = 0;
     layout::Point launcherTopLeft;
