@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Start-up benchmark: the client against the floor program (GTK 3 + WebKitGTK 4.1, one
-window, one view), interleaved, on a private X display and a loopback server.
+window, one view) in its two ways of drawing (the engine's defaults, and software drawing),
+interleaved, on two sign-in pages, on a private X display and a loopback server. Every ratio
+is taken to the better of the two floors.
 
 See README.md beside this file for the figures and how each is taken."""
 
@@ -22,7 +24,15 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 PAGES = HERE / "pages"
-ROUTES = {"/signin.html": "signin.html", "/game/play.htm": "play.htm"}
+ROUTES = {"/signin.html": "signin.html", "/instant.html": "instant.html", "/game/play.htm": "play.htm"}
+# The sign-in pages: a styled form that enters the game once its first frame after `load` is
+# drawn, and a page that enters it in its `load` handler, before any frame, so that what is
+# left is the programs' own cost apart from the page's drawing.
+SIGNIN_PAGES = {"form": "/signin.html", "instant": "/instant.html"}
+# The floor with the engine's defaults (the GPU path wherever GL is there, even in software)
+# and the floor asked for software drawing; then the client.
+FLOORS = ["floor", "floor-sw"]
+PROGRAMS = FLOORS + ["client"]
 FIGURES = [
     ("mapped", "1 exec -> first window mapped", "s"),
     ("paint", "2 exec -> sign-in page painted", "s"),
@@ -255,17 +265,19 @@ class Bench:
         self.samples = 0
         self.shared_samples = 0  # memory samples taken while web engine processes of others ran
 
-    def signin_url(self, run_id):
-        return f"http://127.0.0.1:{self.server.server_port}/signin.html?run={run_id}"
+    def signin_url(self, page, run_id):
+        return f"http://127.0.0.1:{self.server.server_port}{SIGNIN_PAGES[page]}?run={run_id}"
 
-    def command(self, program, run_dir, run_id):
+    def command(self, program, page, run_dir, run_id):
         if program == "floor":
-            return [str(self.binaries["floor"]), self.signin_url(run_id)]
+            return [str(self.binaries["floor"]), self.signin_url(page, run_id)]
+        if program == "floor-sw":
+            return [str(self.binaries["floor"]), "--software", self.signin_url(page, run_id)]
         install = run_dir / "install"
         install.mkdir()
         shutil.copy2(self.binaries["client"], install / "orvex-client")
         base = f"http://127.0.0.1:{self.server.server_port}"
-        lines = [f"page={self.signin_url(run_id)}", "platform=rediruri", "airclient=false",
+        lines = [f"page={self.signin_url(page, run_id)}", "platform=rediruri", "airclient=false",
                  f"home={base}/home", f"service={base}/service", f"bbs={base}/bbs", f"charge={base}/charge"]
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
         return [str(install / "orvex-client")] + (["--verbose"] if self.args.verbose else [])
@@ -281,9 +293,9 @@ class Bench:
         env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
         return env
 
-    def run(self, program):
+    def run(self, program, page):
         self.counter += 1
-        run_id = f"{program}-{self.counter}"
+        run_id = f"{program}-{page}-{self.counter}"
         run_dir = Path(tempfile.mkdtemp(prefix=f"orvex-startup-{run_id}-"))
         started = []
         try:
@@ -296,7 +308,7 @@ class Bench:
             bus.stdout.close()
             if not env["DBUS_SESSION_BUS_ADDRESS"]:
                 raise RunFailed("dbus-daemon did not start")
-            command = self.command(program, run_dir, run_id)
+            command = self.command(program, page, run_dir, run_id)
             output_path = run_dir / "output.log"
             with open(output_path, "wb") as output:
                 exec_ms = now_ms()
@@ -317,7 +329,9 @@ class Bench:
             maps = self.display.maps_after(exec_ms)
             if not maps:
                 raise RunFailed("no window was mapped")
-            figures = {"mapped": (maps[0] - exec_ms) / 1000.0, "paint": (report["paint"] - exec_ms) / 1000.0,
+            # A page that never paints before it leaves reports no paint time.
+            paint = (report["paint"] - exec_ms) / 1000.0 if report["paint"] > 0 else None
+            figures = {"mapped": (maps[0] - exec_ms) / 1000.0, "paint": paint,
                        "load": (report["load"] - exec_ms) / 1000.0,
                        "pss": sum(pss for pss, _ in memory) / 1024.0,
                        "anonymous": sum(anonymous for _, anonymous in memory) / 1024.0,
@@ -334,7 +348,7 @@ class Bench:
                 shutil.rmtree(run_dir, ignore_errors=True)
 
     def show_run(self, run_id, figures, processes, maps, output_path):
-        values = "  ".join(f"{key}={value:.3f}" for key, value in figures.items())
+        values = "  ".join(f"{key}={value:.3f}" for key, value in figures.items() if value is not None)
         names = ", ".join(f"{name} {pss / 1024:.0f}/{anonymous / 1024:.0f}" for name, pss, anonymous in sorted(processes))
         mapped = ", ".join(f"{seconds:.3f}" for seconds in maps)
         print(f"{run_id}: {values}\n  windows mapped at (s): {mapped}\n  processes (PSS/anonymous MiB): {names}")
@@ -352,21 +366,49 @@ def tail(path, lines=20):
 
 # --- Summary --------------------------------------------------------------------------
 
-def summary(results, programs):
-    rows = [f"{'figure':38} {'program':8} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6}"]
-    for key, title, unit in FIGURES:
-        floor_values = [run[key] for run in results["floor"]]
-        for index, program in enumerate(programs):
-            values = [run[key] for run in results[program]]
-            label = f"{title} ({unit})" if index == 0 else ""
-            if not values:
-                rows.append(f"{label:38} {program:8} {'no runs':>8}")
-                continue
-            median = statistics.median(values)
-            ratio = f"{median / statistics.median(floor_values):6.2f}" if floor_values else "     -"
+def summary(results, markdown):
+    """One table per page: each program's median, minimum and maximum of each figure, and each
+    median's ratio to the better floor's (the lower median of the two) for that figure."""
+    rows = []
+    for page, by_program in results.items():
+        rows.append(f"page {page} ({SIGNIN_PAGES[page]}), ratios to the better floor (*):")
+        if markdown:
+            rows += ["", "| figure | " + " | ".join(by_program) + " | client ratio |",
+                     "|---|" + "---|" * len(by_program) + "---|"]
+        else:
+            rows.append(f"{'figure':40} {'program':8} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6}")
+        for key, title, unit in FIGURES:
+            values = {program: [run[key] for run in runs if run[key] is not None]
+                      for program, runs in by_program.items()}
+            if not any(values.values()):
+                continue  # a figure this page has not (the instant page's paint)
+            medians = {program: statistics.median(found) for program, found in values.items() if found}
+            floors = [program for program in FLOORS if program in medians]
+            best = min(floors, key=lambda program: medians[program]) if floors else None
             precision = 1 if unit == "MiB" else 3
-            rows.append(f"{label:38} {program:8} {median:8.{precision}f} {min(values):8.{precision}f} "
-                        f"{max(values):8.{precision}f} {ratio}")
+            if markdown:
+                cells = []
+                for program in by_program:
+                    if program not in medians:
+                        cells.append("no runs")
+                        continue
+                    star = "*" if program == best else ""
+                    cells.append(f"{medians[program]:.{precision}f} {unit}{star} "
+                                 f"({min(values[program]):.{precision}f}–{max(values[program]):.{precision}f})")
+                ratio = f"{medians['client'] / medians[best]:.2f}" if best and "client" in medians else "-"
+                rows.append(f"| {title.strip()} | " + " | ".join(cells) + f" | {ratio} |")
+                continue
+            for index, program in enumerate(by_program):
+                label = f"{title} ({unit})" if index == 0 else ""
+                if program not in medians:
+                    rows.append(f"{label:40} {program:8} {'no runs':>8}")
+                    continue
+                ratio = f"{medians[program] / medians[best]:6.2f}" if best else "     -"
+                star = "*" if program == best else " "
+                found = values[program]
+                rows.append(f"{label:40} {program:8} {medians[program]:8.{precision}f} {min(found):8.{precision}f} "
+                            f"{max(found):8.{precision}f} {ratio}{star}")
+        rows.append("")
     return "\n".join(rows)
 
 
@@ -389,9 +431,15 @@ def main():
     parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds one run may take")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
+    parser.add_argument("--pages", default=",".join(SIGNIN_PAGES),
+                        help="sign-in pages to measure, comma-separated: " + ", ".join(SIGNIN_PAGES))
+    parser.add_argument("--markdown", action="store_true", help="print the tables in Markdown")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("-n must be at least 1")
+    pages = [page for page in args.pages.split(",") if page]
+    if not pages or any(page not in SIGNIN_PAGES for page in pages):
+        parser.error("--pages takes " + ", ".join(SIGNIN_PAGES))
 
     binaries = build(args.preset)
     # A terminated runner still unwinds, so the display and the current run are ended too.
@@ -401,8 +449,7 @@ def main():
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("warning: cannot become a subreaper; orphans of a run may survive it", file=sys.stderr)
 
-    programs = ["floor", "client"]
-    results = {program: [] for program in programs}
+    results = {page: {program: [] for program in PROGRAMS} for page in pages}
     failures = 0
     display = Display(binaries["map_watch"])
     server = start_server()
@@ -412,25 +459,27 @@ def main():
               f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.2f}; "
               f"1 warm-up round and {args.runs} measured rounds")
         for round_number in range(args.runs + 1):
-            for program in programs:
-                try:
-                    figures = bench.run(program)
-                except RunFailed as failure:
-                    failures += 1
-                    print(f"{program} run failed: {failure}", file=sys.stderr)
-                    continue
-                if round_number > 0:
-                    results[program].append(figures)
+            for page in pages:
+                for program in PROGRAMS:
+                    try:
+                        figures = bench.run(program, page)
+                    except RunFailed as failure:
+                        failures += 1
+                        print(f"{program} run on the {page} page failed: {failure}", file=sys.stderr)
+                        continue
+                    if round_number > 0:
+                        results[page][program].append(figures)
     finally:
         server.shutdown()
         display.close()
     print(f"load average now {os.getloadavg()[0]:.2f}; runs kept: "
-          + ", ".join(f"{program} {len(results[program])}" for program in programs))
-    print(summary(results, programs))
+          + "; ".join(f"{page}: " + ", ".join(f"{program} {len(runs)}" for program, runs in by_program.items())
+                      for page, by_program in results.items()))
+    print(summary(results, args.markdown))
     if bench.shared_samples:
         print(f"note: {bench.shared_samples} of {bench.samples} memory samples (warm-up included) were taken while other programs' web engine "
               "processes ran; they share its libraries, which lowers PSS (not anonymous memory)")
-    return 1 if failures or any(not results[program] for program in programs) else 0
+    return 1 if failures or any(not runs for by_program in results.values() for runs in by_program.values()) else 0
 
 
 if __name__ == "__main__":
