@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Soak benchmark: how the client's cost grows with the work of a long session. The game
+window with the demo's game page takes reloads (刷新), cache clears (清理), web process crashes
+and an hour of the page's timers compressed into seconds, in an even mix, on a private X
+display and a loopback server. It prints the memory of the client's process tree, its open
+file descriptors and its threads at the start and every 50 steps.
+
+See README.md beside this file."""
+
+import argparse
+import ctypes
+import http.server
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "startup"))
+import run as startup  # noqa: E402  (the start-up benchmark's display, processes and build)
+
+PORTAL = startup.ROOT / "res" / "demo" / "portal"
+GAME_PATH = "/game/play.html"
+# Entered on load: the soak is about the game window, not the sign-in.
+SIGNIN_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>Sign in</title></head>
+<body><script>addEventListener("load", function () { location.href = "/game/play.html?server_id=S1"; });</script>
+</body></html>"""
+# Appended to the game page. Told to idle (once, by the runner), it runs an hour of a game
+# page's periodic work on a timer as fast as the engine allows: a clock each second, a
+# status poll and a call into the client every ten seconds, storage every minute.
+IDLE_AGENT = b"""<script>
+(function () {
+  fetch("/soak/mode", { cache: "no-store" }).then(function (answer) { return answer.text(); }).then(function (mode) {
+    if (mode !== "idle") return;
+    var seconds = 0, started = Date.now(), clock = document.createElement("span");
+    document.querySelector(".facts").appendChild(clock);
+    // Ten of the hour's seconds a callback: the canvas game's frames keep the page busy, and
+    // one second a callback took minutes.
+    var timer = setInterval(function () {
+      for (var i = 0; i < 10; i++) {
+        seconds += 1;
+        clock.textContent = Math.floor(seconds / 60) + ":" + String(seconds % 60).padStart(2, "0");
+        if (seconds % 10 === 0) {
+          fetch("/api/status", { cache: "no-store" }).catch(function () {});
+          try { window.external.getAppVersion(); } catch (e) {}
+        }
+        if (seconds % 60 === 0) localStorage.setItem("varnholt_soak", String(seconds));
+      }
+      if (seconds >= 3600) {
+        clearInterval(timer);
+        fetch("/log?idle=done&seconds=" + seconds + "&ms=" + (Date.now() - started), { cache: "no-store" });
+      }
+    }, 1);
+  });
+})();
+</script>"""
+TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css", ".svg": "image/svg+xml"}
+# The web process's crash reloads are bounded to three a minute: crashes at least this far
+# apart never reach the bound.
+CRASH_SPACING_S = 21.0
+PLURALS = {"reload": "reloads", "clear": "clears", "crash": "crashes", "idle": "idle hours"}
+RELOAD_BUTTON, CLEAR_BUTTON, CAPTION_Y = 200, 155, 20  # from the window's right edge; y
+
+
+# --- Loopback server ------------------------------------------------------------------
+
+class Reports:
+    """What the pages reported on /log, counted by kind."""
+
+    def __init__(self):
+        self._counts = {}
+        self._changed = threading.Condition()
+
+    def add(self, kind):
+        with self._changed:
+            self._counts[kind] = self._counts.get(kind, 0) + 1
+            self._changed.notify_all()
+
+    def count(self, kind):
+        with self._changed:
+            return self._counts.get(kind, 0)
+
+    def wait_for(self, kind, count, timeout):
+        with self._changed:
+            return self._changed.wait_for(lambda: self._counts.get(kind, 0) >= count, timeout)
+
+
+class SoakHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        path, _, query = self.path.partition("?")
+        if path == "/log":
+            for kind in ("page_version", "frame_version", "idle"):
+                if query.startswith(kind + "=") or ("&" + kind + "=") in query:
+                    self.server.reports.add(kind)
+            self.answer(204, b"", None)
+        elif path == "/signin.html":
+            self.answer(200, SIGNIN_PAGE, TYPES[".html"])
+        elif path == "/api/status":
+            status = {"signedIn": False, "account": "", "serverId": "S1", "frameOrigin": self.server.frame_origin}
+            self.answer(200, json.dumps(status).encode(), "application/json")
+        elif path == "/soak/mode":
+            self.answer(200, self.server.take_mode().encode(), "text/plain")
+        else:
+            self.serve_file(path)
+
+    def do_POST(self):
+        self.answer(204 if self.path.startswith("/log") else 404, b"", None)
+
+    def serve_file(self, path):
+        file = (PORTAL / path.lstrip("/")).resolve()
+        if PORTAL not in file.parents or not file.is_file():
+            self.send_error(404)
+            return
+        body = file.read_bytes()
+        if path == GAME_PATH:
+            body = body.replace(b"</body>", IDLE_AGENT + b"</body>")
+        # Cached like the demo portal's files, so that clearing the cache has work to do.
+        self.answer(200, body, TYPES.get(file.suffix, "application/octet-stream"), "max-age=3600")
+
+    def answer(self, status, body, content_type, cache="no-store"):
+        self.send_response(status)
+        if content_type:
+            self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", cache)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+class SoakServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, reports):
+        super().__init__(("127.0.0.1", 0), SoakHandler)
+        self.reports = reports
+        self.frame_origin = ""
+        self._mode = "play"
+        self._lock = threading.Lock()
+
+    def idle_next(self):
+        with self._lock:
+            self._mode = "idle"
+
+    def take_mode(self):
+        with self._lock:
+            mode, self._mode = self._mode, "play"
+            return mode
+
+
+def start_servers():
+    """The portal's origin and a second one for the game page's news frame, as the demo has."""
+    reports = Reports()
+    servers = [SoakServer(reports), SoakServer(reports)]
+    for server in servers:
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    servers[0].frame_origin = f"http://127.0.0.1:{servers[1].server_port}"
+    return servers, reports
+
+
+# --- The client and its window --------------------------------------------------------
+
+class Client:
+    def __init__(self, binary, display, server, folder, verbose):
+        self.display = display
+        self.folder = folder
+        install = folder / "install"
+        install.mkdir()
+        shutil.copy2(binary, install / "orvex-client")
+        base = f"http://127.0.0.1:{server.server_port}"
+        lines = [f"page={base}/signin.html", "platform=rediruri", "airclient=false",
+                 f"home={base}/home.html", f"service={base}/service.html", f"bbs={base}/bbs.html",
+                 f"charge={base}/charge.html"]
+        (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
+        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": display.name,
+                    "HOME": str(folder / "home")}
+        for variable, name in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
+                               ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime")):
+            self.env[variable] = str(folder / "home" / name)
+            Path(self.env[variable]).mkdir(parents=True, mode=0o700)
+        self.env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
+        display.forget_accessibility_bus()
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
+        self.bus.stdout.close()
+        self.output = folder / "client.log"
+        with open(self.output, "wb") as output:
+            self.process = subprocess.Popen([str(install / "orvex-client")] + (["--verbose"] if verbose else []),
+                                            env=self.env, cwd=folder, stdout=output, stderr=subprocess.STDOUT,
+                                            start_new_session=True)
+        self.window = None
+
+    def tool(self, *argv, timeout=30):
+        return subprocess.run(list(argv), env=dict(self.env, LC_ALL="C.UTF-8"), capture_output=True, text=True,
+                              timeout=timeout)
+
+    def windows(self, pattern):
+        # Mapped ones only. xdotool dies of an X error when a window vanishes while it walks
+        # the tree: ask again.
+        for _ in range(3):
+            result = self.tool("xdotool", "search", "--onlyvisible", "--name", pattern)
+            if result.returncode == 0 or not result.stderr:
+                return [int(word) for word in result.stdout.split()]
+        return []
+
+    def wait_for_window(self, pattern, timeout=60):
+        found = []
+        startup.wait_until(lambda: found.extend(self.windows(pattern)) or found, timeout, f"a window '{pattern}'")
+        return found[0]
+
+    def wait_for_window_gone(self, window, timeout=30):
+        def gone():
+            state = self.tool("xwininfo", "-id", str(window))
+            return state.returncode != 0 or "Map State: IsViewable" not in state.stdout
+        startup.wait_until(gone, timeout, f"window {window} to go")
+
+    def click_caption_button(self, from_right):
+        geometry = dict(line.split("=", 1) for line in
+                        self.tool("xdotool", "getwindowgeometry", "--shell", str(self.window)).stdout.split())
+        x = int(geometry["X"]) + int(geometry["WIDTH"]) - from_right
+        y = int(geometry["Y"]) + CAPTION_Y
+        self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+        self.tool("xdotool", "click", "1")
+
+    def answer(self, title, keys):
+        box = self.wait_for_window(f"^{title}$", 60)
+        self.tool("xdotool", "windowactivate", "--sync", str(box))
+        self.tool("xdotool", "key", "--clearmodifiers", keys)
+        self.wait_for_window_gone(box)
+
+    def web_processes(self):
+        return [pid for pid in startup.process_tree([self.process.pid])
+                if startup.process_name(pid).startswith("WebKitWebProces")]
+
+    def tail(self):
+        return startup.tail(self.output)
+
+
+# --- What is measured -----------------------------------------------------------------
+
+def status_value(pid, key):
+    try:
+        for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+def descriptors(pid):
+    try:
+        return len(os.listdir(f"/proc/{pid}/fd"))
+    except OSError:
+        return 0
+
+
+def sample(client):
+    tree = startup.process_tree([client.process.pid])
+    processes = []
+    for pid in tree:
+        pss, anonymous = startup.memory_kib(pid)
+        processes.append({"name": startup.process_name(pid), "pss": pss / 1024.0, "anonymous": anonymous / 1024.0,
+                          "fds": descriptors(pid), "threads": status_value(pid, "Threads")})
+    total = {key: sum(process[key] for process in processes) for key in ("pss", "anonymous", "fds", "threads")}
+    total["processes"] = len(processes)
+    total["shared"] = bool(startup.other_web_processes(tree))
+    total["detail"] = processes
+    return total
+
+
+# --- The steps ------------------------------------------------------------------------
+
+def plan(reloads, clears, crashes, idles):
+    """The steps in an even mix: each next step is the kind furthest behind its share."""
+    counts = {"reload": reloads, "clear": clears, "crash": crashes, "idle": idles}
+    total = sum(counts.values())
+    done = {kind: 0 for kind in counts}
+    steps = []
+    for index in range(total):
+        kind = max(counts, key=lambda k: (counts[k] * (index + 1) / total - done[k], counts[k]))
+        done[kind] += 1
+        steps.append(kind)
+    return steps
+
+
+class Soak:
+    def __init__(self, client, reports, server, args):
+        self.client = client
+        self.reports = reports
+        self.server = server
+        self.args = args
+        self.last_crash = 0.0
+        self.done = {"reload": 0, "clear": 0, "crash": 0, "idle": 0}
+
+    def wait_for_page(self, count, what):
+        if not self.reports.wait_for("page_version", count, self.args.timeout):
+            raise startup.RunFailed(f"the game page did not load again after {what}; client output:\n"
+                                    f"{self.client.tail()}")
+
+    def reload(self):
+        expected = self.reports.count("page_version") + 1
+        for _ in range(3):
+            self.client.click_caption_button(RELOAD_BUTTON)
+            # A click lost on a loaded machine: click again.
+            if self.reports.wait_for("page_version", expected, self.args.timeout / 3):
+                return
+        self.wait_for_page(expected, "刷新")
+
+    def clear(self):
+        self.client.click_caption_button(CLEAR_BUTTON)
+        self.client.answer("清理提示", "alt+y")
+        self.client.answer("orvex-client", "Return")
+
+    def crash(self):
+        time.sleep(max(0.0, self.last_crash + CRASH_SPACING_S - time.monotonic()))
+        expected = self.reports.count("page_version") + 1
+        victims = self.client.web_processes()
+        if not victims:
+            raise startup.RunFailed("no web process to end")
+        for pid in victims:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+        self.last_crash = time.monotonic()
+        self.wait_for_page(expected, "a web process crash")
+
+    def idle(self):
+        expected = self.reports.count("idle") + 1
+        self.server.idle_next()
+        self.reload()
+        if not self.reports.wait_for("idle", expected, self.args.timeout * 5):
+            raise startup.RunFailed("the page's idle hour did not end")
+
+    def step(self, kind):
+        getattr(self, kind)()
+        self.done[kind] += 1
+
+
+def show(step, started, figures, verbose, done):
+    what = ", ".join(f"{count} {PLURALS[kind] if count != 1 else kind}" for kind, count in done.items())
+    print(f"{step:5d}  {time.monotonic() - started:7.1f} s  {figures['pss']:8.1f}  {figures['anonymous']:8.1f}  "
+          f"{figures['fds']:5d}  {figures['threads']:7d}  {figures['processes']:9d}  {what}", flush=True)
+    if verbose:
+        for process in sorted(figures["detail"], key=lambda p: p["name"]):
+            print(f"{'':8}{process['name']:16} PSS {process['pss']:7.1f}  anonymous {process['anonymous']:7.1f}  "
+                  f"fds {process['fds']:4d}  threads {process['threads']:3d}")
+
+
+def growth(first, last):
+    def percent(key):
+        return 100.0 * (last[key] - first[key]) / first[key] if first[key] else 0.0
+    return (f"PSS {percent('pss'):+.1f} %, anonymous {percent('anonymous'):+.1f} %, "
+            f"descriptors {last['fds'] - first['fds']:+d}, threads {last['threads'] - first['threads']:+d}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--reloads", type=int, default=200)
+    parser.add_argument("--clears", type=int, default=50)
+    parser.add_argument("--crashes", type=int, default=20)
+    parser.add_argument("--idle-hours", type=int, default=1)
+    parser.add_argument("--every", type=int, default=50, help="steps between two samples")
+    parser.add_argument("--settle", type=float, default=1.0, help="seconds between a step and its sample")
+    parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
+    parser.add_argument("--timeout", type=float, default=60.0, help="seconds one step may take")
+    parser.add_argument("-v", "--verbose", action="store_true", help="each sample per process; the client's --verbose")
+    parser.add_argument("--keep", action="store_true", help="keep the run's folder")
+    args = parser.parse_args()
+
+    binaries = startup.build(args.preset)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    libc = ctypes.CDLL(None, use_errno=True)
+    if libc.prctl(startup.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
+        print("warning: cannot become a subreaper; orphans of the run may survive it", file=sys.stderr)
+
+    steps = plan(args.reloads, args.clears, args.crashes, args.idle_hours)
+    display = startup.Display(binaries["map_watch"])
+    servers, reports = start_servers()
+    folder = Path(tempfile.mkdtemp(prefix="orvex-soak-"))
+    client = None
+    samples = {}
+    try:
+        print(f"display {display.name}, server http://127.0.0.1:{servers[0].server_port}, {os.cpu_count()} cores, "
+              f"load average {os.getloadavg()[0]:.2f}; {len(steps)} steps: {args.reloads} reloads, {args.clears} "
+              f"cache clears, {args.crashes} web process crashes, {args.idle_hours} idle hours")
+        client = Client(binaries["client"], display, servers[0], folder, args.verbose)
+        client.window = client.wait_for_window("^Varnholt - ", 120)
+        soak = Soak(client, reports, servers[0], args)
+        soak.wait_for_page(1, "the hand-off")
+        print(f"{'step':>5}  {'elapsed':>9}  {'PSS MiB':>8}  {'anon MiB':>8}  {'fds':>5}  {'threads':>7}  "
+              f"{'processes':>9}  done")
+        started = time.monotonic()
+        time.sleep(args.settle)
+        samples[0] = sample(client)
+        show(0, started, samples[0], args.verbose, soak.done)
+        for index, kind in enumerate(steps, start=1):
+            soak.step(kind)
+            if index % args.every == 0 or index == len(steps):
+                time.sleep(args.settle)
+                samples[index] = sample(client)
+                show(index, started, samples[index], args.verbose, soak.done)
+        if client.process.poll() is not None:
+            raise startup.RunFailed(f"the client ended; output:\n{client.tail()}")
+    except startup.RunFailed as failure:
+        print(f"soak failed: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        pids = [client.process.pid, client.bus.pid] if client else []
+        startup.end_processes(pids, display.pids())
+        for server in servers:
+            server.shutdown()
+        display.close()
+        if args.keep:
+            print(f"kept {folder}")
+        else:
+            shutil.rmtree(folder, ignore_errors=True)
+    first = samples.get(args.every, samples[0])
+    print(f"load average now {os.getloadavg()[0]:.2f}")
+    print(f"growth from step {args.every if args.every in samples else 0} to the end: "
+          f"{growth(first, samples[max(samples)])}")
+    print(f"growth from the start to the end: {growth(samples[0], samples[max(samples)])}")
+    shared = sum(1 for figures in samples.values() if figures["shared"])
+    if shared:
+        print(f"note: {shared} of {len(samples)} samples were taken while other programs' web engine processes ran; "
+              "they share its libraries, which moves PSS (not anonymous memory)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
