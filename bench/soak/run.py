@@ -146,6 +146,11 @@ class SoakServer(http.server.ThreadingHTTPServer):
         self._mode = "play"
         self._lock = threading.Lock()
 
+    def handle_error(self, request, client_address):
+        # A page torn down mid-answer (a reload, a killed web process) is part of the work.
+        if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
+            super().handle_error(request, client_address)
+
     def idle_next(self):
         with self._lock:
             self._mode = "idle"
@@ -228,7 +233,11 @@ class Client:
                         self.tool("xdotool", "getwindowgeometry", "--shell", str(self.window)).stdout.split())
         x = int(geometry["X"]) + int(geometry["WIDTH"]) - from_right
         y = int(geometry["Y"]) + CAPTION_Y
-        self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+        # "mousemove --sync" waits for the pointer to move, which it never does when it is
+        # already there.
+        location = dict(line.split("=", 1) for line in self.tool("xdotool", "getmouselocation", "--shell").stdout.split())
+        if (location.get("X"), location.get("Y")) != (str(x), str(y)):
+            self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
         self.tool("xdotool", "click", "1")
 
     def answer(self, title, keys):
