@@ -13,9 +13,9 @@ namespace platform::gtk {
 
 // The display's GL renderer, asked through EGL on a connection of its own, in a thread of its
 // own: loading the GL driver takes tens of milliseconds, and the first window must not wait
-// for it. The EGL display stays initialised while this lives, so that the web engine, which
-// loads the same driver into this process moments later, finds it loaded rather than loading
-// it again after this had unloaded it.
+// for it. The EGL display stays initialised while this lives: the web engine, which loads the
+// same driver into this process moments later, then finds it loaded, where terminating the
+// display at once would unload it.
 class GlRendererProbe {
 public:
     // Starts asking at once; what the thread needs of the display is read here.

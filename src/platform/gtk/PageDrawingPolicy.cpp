@@ -1,5 +1,7 @@
 #include "PageDrawingPolicy.h"
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdlib>
 
@@ -50,6 +52,11 @@ PageDrawing PageDrawingPolicy::Settle() {
                                                                                   waitStarted);
         line += "; asked in " + std::to_string(m_probe->Took().count()) + " ms, waited " +
                 std::to_string(waited.count()) + " ms";
+        // The engine has its own GL by now (it started with the launcher's first frame): the
+        // probe's connection and EGL display go. What the probe's thread allocated stays in a
+        // malloc arena of its own unless it is handed back: some 2 MiB.
+        m_probe.reset();
+        malloc_trim(0);
     }
     m_log.Write(LogLevel::Debug, line);
     return decision.drawing;
