@@ -66,12 +66,14 @@ void GtkWebView::WaitForFirstFrame() {
         Milestone("first frame drawn, web engine starting");
         view->m_waitSignals.DisconnectAll();
         if (view->m_createSource == 0) {
-            view->m_createSource = g_idle_add(+[](gpointer data) -> gboolean {
+            // As soon as the frame is out: at idle priority the start waited 50 to 150 ms
+            // behind the window's other first work, all of it less urgent than the page.
+            view->m_createSource = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
                 auto* waiting = static_cast<GtkWebView*>(data);
                 waiting->m_createSource = 0;
                 waiting->CreateEngineView();
                 return G_SOURCE_REMOVE;
-            }, view);
+            }, view, nullptr);
         }
         return FALSE;
     }, this);
@@ -85,7 +87,7 @@ void GtkWebView::WaitForFirstFrame() {
 
 void GtkWebView::StopWaiting() {
     m_waitSignals.DisconnectAll();
-    for (guint* source : {&m_createSource, &m_fallbackSource, &m_prepareSource}) {
+    for (guint* source : {&m_createSource, &m_fallbackSource}) {
         if (*source != 0) {
             g_source_remove(*source);
             *source = 0;
@@ -508,18 +510,14 @@ void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->Sh
 
 void GtkWebView::OfferProcessToNextView() {
     // Once a page of the portal runs, the next view (the game window's) is made in its web
-    // process while the player signs in: the hand-off then starts no engine process.
-    if (m_prepareSource != 0 || !m_session.WantsPreparedView() || !g_str_has_prefix(GetLocation().c_str(), "http")) {
+    // process while the player signs in: the hand-off then starts no engine process. At
+    // once, not on idle: a page that enters the game in its load handler (a portal that
+    // knows the player) closes the launcher before an idle comes, and its web process with
+    // it, and the game window then waited 0.3 s for one of its own.
+    if (!m_session.WantsPreparedView() || !g_str_has_prefix(GetLocation().c_str(), "http")) {
         return;
     }
-    m_prepareSource = g_idle_add_full(G_PRIORITY_LOW, +[](gpointer self) -> gboolean {
-        auto* view = static_cast<GtkWebView*>(self);
-        view->m_prepareSource = 0;
-        if (view->m_view) {
-            view->m_session.PrepareViewBeside(WEBKIT_WEB_VIEW(view->m_view.get()));
-        }
-        return G_SOURCE_REMOVE;
-    }, this, nullptr);
+    m_session.PrepareViewBeside(WEBKIT_WEB_VIEW(m_view.get()));
 }
 
 void GtkWebView::ShowErrorPage(const std::string& address, PageFailure failure) {

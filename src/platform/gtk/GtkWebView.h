@@ -108,7 +108,6 @@ private:
     SignalConnections m_waitSignals;
     guint m_createSource = 0;
     guint m_fallbackSource = 0;
-    guint m_prepareSource = 0;
 };
 
 }  // namespace platform::gtk
