@@ -1,5 +1,7 @@
 #include "GtkTopLevelWindow.h"
 
+#include <malloc.h>
+
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
@@ -271,6 +273,13 @@ void GtkTopLevelWindow::Destroy() {
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
     m_window = nullptr;
+    // A closed window leaves large freed blocks in the heap (the launcher's picture and
+    // views, some 5 MiB); the allocator keeps them from the system until asked. Asked once
+    // the main loop is idle, after whatever else the closing freed.
+    g_idle_add_full(G_PRIORITY_LOW, +[](gpointer) -> gboolean {
+        malloc_trim(0);
+        return G_SOURCE_REMOVE;
+    }, nullptr, nullptr);
 }
 
 void GtkTopLevelWindow::SetTitle(const std::string& title) {

@@ -1,7 +1,5 @@
 #include "PageDrawingPolicy.h"
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdlib>
 
@@ -53,10 +51,9 @@ PageDrawing PageDrawingPolicy::Settle() {
         line += "; asked in " + std::to_string(m_probe->Took().count()) + " ms, waited " +
                 std::to_string(waited.count()) + " ms";
         // The engine has its own GL by now (it started with the launcher's first frame): the
-        // probe's connection and EGL display go. What the probe's thread allocated stays in a
-        // malloc arena of its own unless it is handed back: some 2 MiB.
+        // probe's connection and EGL display go (what its thread allocated is handed back to
+        // the system with the launcher's memory when the launcher closes).
         m_probe.reset();
-        malloc_trim(0);
     }
     m_log.Write(LogLevel::Debug, line);
     return decision.drawing;
