@@ -17,16 +17,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
+// Starts on one desktop session's bus, each from an installation of its own.
+class SingleInstanceOnABus : public ::testing::Test {
+protected:
+    void SetUp() override { portal.Start(); }
+
+    void Start(e2e::ClientInstall& install) { install.Start(display, {}, &onTheBus); }
+
+    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     e2e::DisplaySession display;
     e2e::SessionBus bus;
     const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+    e2e::ClientInstall first{{.configLines = config}};
+    e2e::ClientInstall second{{.configLines = config}};
+};
 
-    e2e::ClientInstall first({.configLines = config});
-    first.Start(display, {}, &onTheBus);
+TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
+    Start(first);
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << first.Output();
     // Its class is the application id, which the desktop entry matches windows by.
@@ -41,8 +49,7 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
                     .status.has_value());
     ASSERT_TRUE(display.WaitForWindowGone(*launcher, 30s));
 
-    e2e::ClientInstall second({.configLines = config});
-    second.Start(display, {}, &onTheBus);
+    Start(second);
     const auto status = second.WaitForExit(60s);
     ASSERT_TRUE(status.has_value()) << second.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
@@ -58,23 +65,14 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
 
 // A first copy that hangs (stopped here) holds the profile: a second start waits a moment,
 // tells the player in one message box and ends, never opening a launcher of its own.
-TEST(SingleInstance, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
-    e2e::SessionBus bus;
-    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
-
-    e2e::ClientInstall first({.configLines = config});
-    first.Start(display, {}, &onTheBus);
+TEST_F(SingleInstanceOnABus, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
+    Start(first);
     ASSERT_TRUE(display.WaitForWindow("^Varnholt$", 60s).has_value()) << first.Output();
     ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
     ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
 
-    e2e::ClientInstall second({.configLines = config});
     const auto started = std::chrono::steady_clock::now();
-    second.Start(display, {}, &onTheBus);
+    Start(second);
     std::optional<e2e::WindowId> box;
     const auto secondsWindows = [&] {
         std::vector<e2e::WindowId> windows;
