@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
@@ -20,7 +21,13 @@ namespace {
 // Starts on one desktop session's bus, each from an installation of its own.
 class SingleInstanceOnABus : public ::testing::Test {
 protected:
-    void SetUp() override { portal.Start(); }
+    // The installations name the portal's address, which it has once started.
+    void SetUp() override {
+        portal.Start();
+        const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+        firstInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
+        secondInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
+    }
 
     void Start(e2e::ClientInstall& install) { install.Start(display, {}, &onTheBus); }
 
@@ -28,12 +35,13 @@ protected:
     e2e::DisplaySession display;
     e2e::SessionBus bus;
     const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
-    e2e::ClientInstall first{{.configLines = config}};
-    e2e::ClientInstall second{{.configLines = config}};
+    std::unique_ptr<e2e::ClientInstall> firstInstall;
+    std::unique_ptr<e2e::ClientInstall> secondInstall;
 };
 
 TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
+    e2e::ClientInstall& first = *firstInstall;
+    e2e::ClientInstall& second = *secondInstall;
     Start(first);
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << first.Output();
@@ -66,6 +74,8 @@ TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
 // A first copy that hangs (stopped here) holds the profile: a second start waits a moment,
 // tells the player in one message box and ends, never opening a launcher of its own.
 TEST_F(SingleInstanceOnABus, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
+    e2e::ClientInstall& first = *firstInstall;
+    e2e::ClientInstall& second = *secondInstall;
     Start(first);
     ASSERT_TRUE(display.WaitForWindow("^Varnholt$", 60s).has_value()) << first.Output();
     ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
