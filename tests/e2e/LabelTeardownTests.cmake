@@ -6,6 +6,7 @@
 #
 # Expects: VARNHOLT_E2E_TEARDOWN_TESTS, VARNHOLT_E2E_DISCOVERED (the name of the variable
 # that holds the discovered tests' names; unset when the test program is not built).
+cmake_policy(VERSION 3.25)
 if(NOT DEFINED ${VARNHOLT_E2E_DISCOVERED})
   return()
 endif()
