@@ -1,6 +1,7 @@
 #include "GtkWebView.h"
 
-#include "../../app/ClientLog.h"
+#include "../AddressForLog.h"
+#include "../Platform.h"
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
@@ -439,7 +440,7 @@ void GtkWebView::LoadAgain() {
     // The load under way, whose address the view already names; nothing before the engine runs.
     const std::string address = GetLocation();
     if (m_view && !address.empty()) {
-        LogDebug("loading again: " + AddressForLog(address));
+        Current().Logger().Write(LogLevel::Debug, "loading again: " + AddressForLog(address));
         Navigate(address);
     }
 }
