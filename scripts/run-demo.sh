@@ -24,10 +24,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# await_file FILE WHAT LOG: waits up to 10 s for a helper to write FILE; a helper that never
+# does stops the demo with a sentence, not with an empty address further on.
+await_file() {
+  for _ in $(seq 100); do [[ -s "$1" ]] && return 0; sleep 0.1; done
+  echo "run-demo: $2 did not start within 10 s; see $3" >&2
+  exit 1
+}
+
 build/default/tools/demo_portal/varnholt-demo-portal --root res/demo/portal --port 0 --port-file "$run/port" \
   >"$run/portal.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do [[ -s "$run/port" ]] && break; sleep 0.1; done
+await_file "$run/port" "the demo portal" "$run/portal.log"
 port=$(cat "$run/port")
 base="http://127.0.0.1:$port"
 printf '%s\r\n' "page=$base/login.html?game=varnholt" "home=$base/home.html" "bbs=$base/bbs.html" \
@@ -40,7 +48,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   exec 3>"$run/display"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$run/xvfb.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [[ -s "$run/display" ]] && break; sleep 0.1; done
+  await_file "$run/display" "Xvfb" "$run/xvfb.log"
   export DISPLAY=":$(head -n1 "$run/display")"
   openbox >"$run/openbox.log" 2>&1 &
   pids+=($!)
@@ -54,7 +62,7 @@ if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
   exec 4>"$run/bus"
   dbus-daemon --session --nofork --print-address=4 >"$run/bus.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [[ -s "$run/bus" ]] && break; sleep 0.1; done
+  await_file "$run/bus" "the session bus (dbus-daemon)" "$run/bus.log"
   export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$run/bus")"
 fi
 
@@ -79,6 +87,7 @@ window_of() {
     fi
     sleep 0.2
   done
+  echo "run-demo: no window named $1 within 30 s; see $run/client.log" >&2
   return 1
 }
 launcher=$(window_of '^Varnholt$')

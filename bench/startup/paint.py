@@ -70,6 +70,8 @@ def run_once(args, floor, display, server, page, counter):
         started.append(bus.pid)
         env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         bus.stdout.close()
+        if not env["DBUS_SESSION_BUS_ADDRESS"]:
+            raise bench.RunFailed("dbus-daemon did not start")
         url = f"http://127.0.0.1:{server.server_port}{PAGES[page]}?run={run_id}"
         exec_ms = bench.now_ms()
         process = subprocess.Popen([str(floor), url], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -14,6 +14,8 @@ work="$(mktemp -d)"
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
+# fail SENTENCE: stops the benchmark with a reason, rather than timing a client on no display.
+fail() { echo "signin-paint: $*" >&2; exit 1; }
 
 "$root/build/default/tools/demo_portal/varnholt-demo-portal" --root "$root/res/demo/portal" --port 0 \
   --port-file "$work/port" >/dev/null 2>&1 &
@@ -23,10 +25,14 @@ Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 # Polling pace of condition waits: the portal's port, the display's number, the window manager.
 for _ in $(seq 100); do [[ -s "$work/port" && -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/port" ]] || fail "the demo portal did not start within 10 s (is the tree built? $root/build/default)"
+[[ -s "$work/display" ]] || fail "Xvfb did not start within 10 s"
 export DISPLAY=":$(head -n1 "$work/display")"
 openbox >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+wm=0
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && wm=1 && break; sleep 0.1; done
+((wm)) || fail "openbox did not take the display within 10 s"
 mkdir -p "$work/install"
 cp "$client" "$work/install/orvex-client"
 printf 'page=http://127.0.0.1:%s/login.html?game=varnholt\r\n' "$(cat "$work/port")" >"$work/install/pm_config.ini"
@@ -57,6 +63,5 @@ for run in $(seq "$runs"); do
   echo "run $run: ${shown:-not shown in 60 s} s"
   [[ -n "$shown" ]] && times+=("$shown")
 done
-if ((${#times[@]} > 0)); then
-  printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "median %.2f s of %d runs (load %s)\n", (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2), NR, "'"$(cut -d' ' -f1 /proc/loadavg)"'"}'
-fi
+((${#times[@]} > 0)) || fail "the sign-in page showed in none of the $runs runs"
+printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "median %.2f s of %d runs (load %s)\n", (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2), NR, "'"$(cut -d' ' -f1 /proc/loadavg)"'"}'

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
-// What the client tells a supporter. Addresses are logged without what may carry a session
-// (query, fragment, user and password): scheme, host and path only.
+#include "../platform/AddressForLog.h"
+
+// What the client tells a supporter. Addresses go through AddressForLog first: scheme, host
+// and path only, never what may carry a session.
 void LogDebug(const std::string& message);
 void LogWarning(const std::string& message);
-std::string AddressForLog(std::string_view address);
+
+using platform::AddressForLog;

@@ -2,6 +2,7 @@
 
 #include "../app/AppSettings.h"
 #include "../app/ClientLog.h"
+#include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
 #include "../app/DialogResult.h"
 #include "../platform/Platform.h"
@@ -210,10 +211,7 @@ void ChtmlbrowserDlg::AddTrayIcon() {
 void ChtmlbrowserDlg::RemoveTrayIcon() { m_trayIcon.reset(); }
 
 void ChtmlbrowserDlg::OnClose() {
-    const auto answer = platform::Current().Ui().ShowMessageBox(GetWindow(), "正在游戏中，确定退出游戏?", "关闭提示",
-                                                                platform::MessageBoxButtons::YesNo,
-                                                                platform::MessageBoxIcon::None);
-    if (answer != platform::MessageBoxResult::Yes) {
+    if (!AskCloseQuestion(GetWindow())) {
         return;
     }
     RemoveTrayIcon();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../browser/NewWindowRequests.h"
+#include "../platform/Services.h"
 #include "../platform/TrayIcon.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
@@ -26,7 +27,7 @@ public:
         kMaximizeButton = 111,
         kMinimizeButton = 112,
     };
-    static constexpr int kTrayIconId = 7;
+    static constexpr int kTrayIconId = platform::kApplicationIconId;
     static constexpr int kTrayCallbackMessage = 0x0401;  // WM_USER + 1
     static constexpr int kMenuShow = 15;
     static constexpr int kMenuExit = 17;

@@ -2,6 +2,7 @@
 
 #include "../app/AppSettings.h"
 #include "../app/ClientLog.h"
+#include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
 #include "../app/DialogResult.h"
 #include "../browser/CDocHostUIHandlerImpl.h"
@@ -122,15 +123,11 @@ void CControllersDlg::OnMove() {
 
 void CControllersDlg::OnCommand(int id) {
     switch (id) {
-        case kCloseButton: {
-            const platform::MessageBoxResult answer = platform::Current().Ui().ShowMessageBox(
-                GetWindow(), "正在游戏中，确定退出游戏?", "关闭提示", platform::MessageBoxButtons::YesNo,
-                platform::MessageBoxIcon::None);
-            if (answer == platform::MessageBoxResult::Yes) {
+        case kCloseButton:
+            if (AskCloseQuestion(GetWindow())) {
                 platform::Current().Ui().RequestQuit();
             }
             break;
-        }
         case kHomeButton: OpenSetting("home"); break;
         case kBbsButton: OpenSetting("bbs"); break;
         case kServiceButton: OpenSetting("service"); break;

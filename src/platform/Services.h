@@ -14,6 +14,10 @@ class Image;
 
 enum class ResourceKind { Png, Bitmap, Icon, SmallIcon };
 
+// The application's icon among the resources: the windows' small icon, the window manager's
+// icon and the tray's picture.
+constexpr int kApplicationIconId = 7;
+
 // Pictures compiled into the executable, by id.
 class Resources {
 public:

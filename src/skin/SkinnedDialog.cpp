@@ -9,7 +9,6 @@
 namespace {
 constexpr int kResizeGrip = 5;
 constexpr int kCornerGrip = 16;
-constexpr int kApplicationIconId = 7;
 // However narrow the window, the title keeps this many characters' room before the buttons.
 constexpr int kTitleCharactersKept = 4;
 constexpr int kTitleGap = 8;
@@ -31,7 +30,7 @@ SkinnedDialog::SkinnedDialog(platform::WindowDescription description, const Fram
     }
     m_pFrameImage = cache.GetImage(values.frameTemplateId);
     m_rcSysMenu = {15, 13, 15 + kSmallIconSize, 13 + kSmallIconSize};
-    m_smallIcon = cache.GetSmallIcon(kApplicationIconId);
+    m_smallIcon = cache.GetSmallIcon(platform::kApplicationIconId);
 }
 
 SkinnedDialog::~SkinnedDialog() = default;

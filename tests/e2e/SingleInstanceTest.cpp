@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <memory>
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
@@ -17,16 +18,31 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
+// Starts on one desktop session's bus, each from an installation of its own.
+class SingleInstanceOnABus : public ::testing::Test {
+protected:
+    // The installations name the portal's address, which it has once started.
+    void SetUp() override {
+        portal.Start();
+        const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+        firstInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
+        secondInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
+    }
+
+    void Start(e2e::ClientInstall& install) { install.Start(display, {}, &onTheBus); }
+
+    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     e2e::DisplaySession display;
     e2e::SessionBus bus;
     const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+    std::unique_ptr<e2e::ClientInstall> firstInstall;
+    std::unique_ptr<e2e::ClientInstall> secondInstall;
+};
 
-    e2e::ClientInstall first({.configLines = config});
-    first.Start(display, {}, &onTheBus);
+TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
+    e2e::ClientInstall& first = *firstInstall;
+    e2e::ClientInstall& second = *secondInstall;
+    Start(first);
     const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
     ASSERT_TRUE(launcher.has_value()) << first.Output();
     // Its class is the application id, which the desktop entry matches windows by.
@@ -41,8 +57,7 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
                     .status.has_value());
     ASSERT_TRUE(display.WaitForWindowGone(*launcher, 30s));
 
-    e2e::ClientInstall second({.configLines = config});
-    second.Start(display, {}, &onTheBus);
+    Start(second);
     const auto status = second.WaitForExit(60s);
     ASSERT_TRUE(status.has_value()) << second.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
@@ -58,23 +73,16 @@ TEST(SingleInstance, ASecondStartBringsTheRunningLauncherBackAndEnds) {
 
 // A first copy that hangs (stopped here) holds the profile: a second start waits a moment,
 // tells the player in one message box and ends, never opening a launcher of its own.
-TEST(SingleInstance, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
-    e2e::SessionBus bus;
-    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
-
-    e2e::ClientInstall first({.configLines = config});
-    first.Start(display, {}, &onTheBus);
+TEST_F(SingleInstanceOnABus, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) {
+    e2e::ClientInstall& first = *firstInstall;
+    e2e::ClientInstall& second = *secondInstall;
+    Start(first);
     ASSERT_TRUE(display.WaitForWindow("^Varnholt$", 60s).has_value()) << first.Output();
     ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
     ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
 
-    e2e::ClientInstall second({.configLines = config});
     const auto started = std::chrono::steady_clock::now();
-    second.Start(display, {}, &onTheBus);
+    Start(second);
     std::optional<e2e::WindowId> box;
     const auto secondsWindows = [&] {
         std::vector<e2e::WindowId> windows;

@@ -147,7 +147,8 @@ TEST_F(GameWindowTest, ThePagesNewWindowsOpenInTheBrowserAFewAtATime) {
         EXPECT_EQ(backend.openedAddresses.size(), 3u) << "still within the ten seconds";
         backend.now += seconds(1);
         view.RequestNewWindow("https://pay.example/7");
-        EXPECT_EQ(backend.openedAddresses.back(), "https://pay.example/7");
+        EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{"https://pay.example/1", "https://pay.example/2",
+                                                                     "https://pay.example/3", "https://pay.example/7"}));
         EXPECT_EQ(view.NavigateCalls().size(), 1u) << "the game view stays where it is";
         window.EndModal(IDCANCEL);
     });

@@ -17,7 +17,6 @@
 namespace platform::gtk {
 
 namespace {
-constexpr int kApplicationIconId = 7;
 constexpr const char* kOwnWindowKey = "varnholt-top-level-window";
 }  // namespace
 

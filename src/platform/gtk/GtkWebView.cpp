@@ -1,11 +1,13 @@
 #include "GtkWebView.h"
 
-#include "../../app/ClientLog.h"
+#include "../AddressForLog.h"
+#include "../Platform.h"
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
 #include "CredentialPrompt.h"
 #include "ErrorPageHtml.h"
+#include "MainResourceSize.h"
 #include "PageLoadingIndication.h"
 #include "ScriptText.h"
 #include "WebSession.h"
@@ -13,35 +15,8 @@
 namespace platform::gtk {
 
 namespace {
-// The host asks for pages without scroll bars; scrolling by wheel and keys still works.
-constexpr const char* kNoScrollBarsStyle =
-    "::-webkit-scrollbar { display: none !important; } html { scrollbar-width: none !important; }";
-// The host offers pages no external object.
-constexpr const char* kNoExternalScript =
-    "try { Object.defineProperty(window, 'external', {value: null, writable: false, configurable: false}); }"
-    " catch (e) {}";
-constexpr const char* kMessageHandler = "varnholtExternal";
 // How long the first view waits for its window's first frame before it starts the engine anyway.
 constexpr guint kLongestWaitForFirstFrameMs = 3000;
-
-// window.external for every frame: constants answer synchronously; message methods pass
-// one string to the host and return nothing.
-std::string ExternalScript(const ExternalObject& external) {
-    std::string script = "(function () { var external = {};";
-    for (const auto& [name, value] : external.constantMethods) {
-        script += " external[" + ScriptString(name) + "] = function () { return " + ScriptString(value) + "; };";
-    }
-    for (const std::string& name : external.messageMethods) {
-        script += " external[" + ScriptString(name) + "] = function (text) { try { window.webkit.messageHandlers." +
-                  std::string(kMessageHandler) + ".postMessage({method: " + ScriptString(name) +
-                  ", argument: String(text)}); } catch (e) {} };";
-    }
-    script +=
-        " Object.freeze(external);"
-        " try { Object.defineProperty(window, 'external', {value: external, writable: true, configurable: true}); }"
-        " catch (e) { try { window.external = external; } catch (e2) {} } })();";
-    return script;
-}
 
 }  // namespace
 
@@ -306,8 +281,8 @@ void GtkWebView::ExposeExternal(const ExternalObject& external) {
 }
 
 void GtkWebView::RegisterMessageHandler() {
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kMessageHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
+    webkit_user_content_manager_register_script_message_handler(m_content.get(), kExternalMessageHandler);
+    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kExternalMessageHandler).c_str(),
                       +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
                           static_cast<GtkWebView*>(self)->OnScriptMessage(message);
                       }, this);
@@ -436,27 +411,14 @@ void GtkWebView::NoteResponse(WebKitResponsePolicyDecision* decision) {
 }
 
 void GtkWebView::JudgeErrorStatusPage(int status) {
-    WebKitWebResource* resource = webkit_web_view_get_main_resource(WEBKIT_WEB_VIEW(m_view.get()));
-    if (resource == nullptr) {
-        m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
-        return;
-    }
-    struct Judgement {
-        GtkWebView* view;
-        int status;
-    };
-    webkit_web_resource_get_data(resource, m_cancellable.get(), +[](GObject* source, GAsyncResult* result, gpointer data) {
-        std::unique_ptr<Judgement> judgement(static_cast<Judgement*>(data));
-        gsize length = 0;
-        GError* rawError = nullptr;
-        GCharPtr body(reinterpret_cast<gchar*>(
-            webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(source), result, &length, &rawError)));
-        GErrorPtr error(rawError);
-        if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-            return;  // the view is gone
-        }
-        judgement->view->OnErrorStatusPage(judgement->status, body ? length : 0);
-    }, new Judgement{this, status});
+    ReadMainResourceSize(WEBKIT_WEB_VIEW(m_view.get()), m_cancellable.get(),
+                         [this, status](std::optional<std::size_t> size) {
+                             if (!size) {
+                                 m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
+                                 return;
+                             }
+                             OnErrorStatusPage(status, *size);
+                         });
 }
 
 void GtkWebView::OnErrorStatusPage(int status, std::size_t bodySize) {
@@ -477,7 +439,7 @@ void GtkWebView::LoadAgain() {
     // The load under way, whose address the view already names; nothing before the engine runs.
     const std::string address = GetLocation();
     if (m_view && !address.empty()) {
-        LogDebug("loading again: " + AddressForLog(address));
+        Current().Logger().Write(LogLevel::Debug, "loading again: " + AddressForLog(address));
         Navigate(address);
     }
 }
