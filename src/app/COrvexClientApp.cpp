@@ -4,7 +4,6 @@
 #include "../launcher/COrvexClientDlg.h"
 #include "../platform/Platform.h"
 #include "AppSettings.h"
-#include "DialogResult.h"
 
 namespace {
 COrvexClientApp* g_application = nullptr;
@@ -25,8 +24,7 @@ bool COrvexClientApp::InitInstance() {
     if (!m_pLauncher) {
         m_pLauncher = std::make_unique<COrvexClientDlg>();
     }
-    const int result = m_pLauncher->DoModal();
-    if (result != IDOK) {
+    if (m_pLauncher->DoModal() != platform::DialogResult::Ok) {
         return false;
     }
     m_pLauncher->DestroyWindow();

@@ -1,7 +1,6 @@
 #include "DialogWindow.h"
 
 #include "../platform/Platform.h"
-#include "DialogResult.h"
 
 DialogWindow::DialogWindow(platform::WindowDescription description) : m_description(std::move(description)) {}
 
@@ -14,10 +13,10 @@ platform::KeyDisposition DialogWindow::SendEnterAndEscapeToPage(platform::Key ke
     return platform::KeyDisposition::DialogDefault;
 }
 
-int DialogWindow::DoModal() {
+platform::DialogResult DialogWindow::DoModal() {
     platform::UserInterface& ui = platform::Current().Ui();
     if (ui.IsQuitRequested()) {
-        return kModalResultQuit;
+        return platform::DialogResult::Quit;
     }
     m_window = ui.CreateTopLevelWindow(m_description, *this, nullptr);
     OnCreate();
@@ -25,7 +24,7 @@ int DialogWindow::DoModal() {
     if (CentresOnScreen()) {
         m_window->CenterOnScreen();
     }
-    const int result = m_window->RunModal();
+    const platform::DialogResult result = m_window->RunModal();
     // The framework destroys the dialog's window once its modal run is over.
     m_window->Destroy();
     return result;
@@ -52,7 +51,7 @@ bool DialogWindow::CreateModeless(platform::Window* owner) {
     return true;
 }
 
-void DialogWindow::EndDialog(int result) {
+void DialogWindow::EndDialog(platform::DialogResult result) {
     if (!m_window) {
         return;
     }
@@ -72,8 +71,8 @@ bool DialogWindow::DestroyWindow() {
     return true;
 }
 
-void DialogWindow::OnOK() { EndDialog(IDOK); }
+void DialogWindow::OnOK() { EndDialog(platform::DialogResult::Ok); }
 
-void DialogWindow::OnCancel() { EndDialog(IDCANCEL); }
+void DialogWindow::OnCancel() { EndDialog(platform::DialogResult::Cancel); }
 
 void DialogWindow::OnCloseRequested() { OnCancel(); }

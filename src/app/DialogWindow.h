@@ -21,12 +21,12 @@ public:
     // Enter and Escape go to the page in the window instead of ending the dialog.
     static platform::KeyDisposition SendEnterAndEscapeToPage(platform::Key key);
 
-    int DoModal();
+    platform::DialogResult DoModal();
     // Modeless, as a transparent layer over the owner's window.
     bool CreateOverlay(platform::Window& owner);
     // Modeless, a window of its own that stays above its owner; created hidden.
     bool CreateModeless(platform::Window* owner);
-    void EndDialog(int result);
+    void EndDialog(platform::DialogResult result);
     virtual bool DestroyWindow();
 
     platform::Window* GetWindow() const { return m_window.get(); }

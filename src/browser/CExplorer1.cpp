@@ -37,8 +37,8 @@ void CExplorer1::SetSilent(bool silent) {
     }
 }
 
-int CExplorer1::GetReadyState() const {
-    return m_view ? m_view->GetReadyState() : platform::READYSTATE_UNINITIALIZED;
+platform::LoadState CExplorer1::GetReadyState() const {
+    return m_view ? m_view->GetLoadState() : platform::LoadState::Uninitialized;
 }
 
 void CExplorer1::MoveWindow(const platform::Rect& rect) {
@@ -72,23 +72,12 @@ void CExplorer1::DestroyWindow() {
         m_view->Destroy();
         m_view.reset();
     }
-    ReleaseUIHandler();
 }
 
-bool CExplorer1::SetUIHandler(IDocHostUIHandler& handler) {
+bool CExplorer1::SetUIHandler(const CDocHostUIHandlerImpl& handler) {
     if (!GetDocument()) {
         return false;
     }
-    ReleaseUIHandler();
-    handler.AddRef();
-    m_pUIHandler = &handler;
-    m_view->ApplyHostUiPolicy(CDocHostUIHandlerImpl::PolicyOf(handler));
+    m_view->SetHostUiPolicy(handler.Policy());
     return true;
-}
-
-void CExplorer1::ReleaseUIHandler() {
-    if (m_pUIHandler != nullptr) {
-        m_pUIHandler->Release();
-        m_pUIHandler = nullptr;
-    }
 }

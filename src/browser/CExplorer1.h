@@ -6,7 +6,7 @@
 #include "../platform/WebView.h"
 #include "../platform/Window.h"
 
-class IDocHostUIHandler;
+class CDocHostUIHandlerImpl;
 
 // The browser control behind a window: navigation, stop, visibility, silent mode, ready state.
 class CExplorer1 {
@@ -24,7 +24,7 @@ public:
     void Stop();
     void SetVisible(bool visible);
     void SetSilent(bool silent);
-    int GetReadyState() const;
+    platform::LoadState GetReadyState() const;
     void MoveWindow(const platform::Rect& rect);
     // A loading indication at this place of the window until the first page has painted.
     void ShowLoadingIndication(const platform::Rect& rect);
@@ -34,12 +34,9 @@ public:
     platform::Rect GetWindowRect() const;
     void DestroyWindow();
 
-    // The current document takes a reference to the handler and applies its answers.
-    bool SetUIHandler(IDocHostUIHandler& handler);
+    // The current document's pages follow the host's policy; false without a document.
+    bool SetUIHandler(const CDocHostUIHandlerImpl& handler);
 
 private:
-    void ReleaseUIHandler();
-
     std::unique_ptr<platform::WebView> m_view;
-    IDocHostUIHandler* m_pUIHandler = nullptr;
 };

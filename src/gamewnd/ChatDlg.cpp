@@ -108,8 +108,8 @@ void ChatDlg::OnExternalCall(const std::string& method, const std::string& argum
 
 platform::KeyDisposition ChatDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
 
-void ChatDlg::OnDocumentComplete(const std::string&, platform::NavigationTarget target) {
-    if (target == platform::NavigationTarget::TopLevel && m_browser) {
+void ChatDlg::OnDocumentComplete(const std::string&) {
+    if (m_browser) {
         ShowPageTitle(m_browser->GetTitle());
     }
 }

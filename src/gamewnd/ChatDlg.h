@@ -30,8 +30,10 @@ public:
     }
 
     // Browser events.
-    void OnBeforeNavigate2(const std::string&, platform::NavigationTarget, bool&) override {}
-    void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
+    platform::NavigationDecision OnBeforeNavigate2(const std::string&) override {
+        return platform::NavigationDecision::Allow;
+    }
+    void OnDocumentComplete(const std::string& url) override;
     void OnTitleChanged(const std::string& title) override;
     void OnExternalCall(const std::string& method, const std::string& argument) override;
 

@@ -4,7 +4,6 @@
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
-#include "../app/DialogResult.h"
 #include "../platform/Platform.h"
 #include "../platform/Timeline.h"
 #include "../skin/ResourceImageCache.h"
@@ -70,7 +69,7 @@ bool ChtmlbrowserDlg::OnInitDialog() {
             m_browser->SetBackgroundColor(*body);
         }
         // The dialog's default host: no scroll bars (wheel and keys still scroll).
-        m_browser->ApplyHostUiPolicy({.showContextMenu = true, .showScrollBars = false, .exposeExternal = true});
+        m_browser->SetHostUiPolicy({.showContextMenu = true, .showScrollBars = false, .exposeExternal = true});
     }
     OnClientAreaChanged(ClientRectInWindow());
     AddTrayIcon();
@@ -205,7 +204,8 @@ void ChtmlbrowserDlg::ClearBrowserCache() {
 }
 
 void ChtmlbrowserDlg::AddTrayIcon() {
-    m_trayIcon = platform::Current().Ui().AddTrayIcon(kTrayIconId, "Varnholt", *this);
+    m_trayIcon = platform::Current().Ui().AddTrayIcon(kTrayIconId, "Varnholt",
+                                                      {{kMenuShow, "显示"}, {kMenuExit, "退出"}}, *this);
 }
 
 void ChtmlbrowserDlg::RemoveTrayIcon() { m_trayIcon.reset(); }
@@ -216,7 +216,7 @@ void ChtmlbrowserDlg::OnClose() {
     }
     RemoveTrayIcon();
     RestartLauncher();
-    EndDialog(IDCANCEL);
+    EndDialog(platform::DialogResult::Cancel);
 }
 
 platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
@@ -237,29 +237,35 @@ void ChtmlbrowserDlg::ShowInFront() {
     GetWindow()->SetForeground();
 }
 
-int ChtmlbrowserDlg::OnTrayNotify(int id, int message) {
-    if (id != kTrayIconId) {
-        return 1;
-    }
-    if (message == platform::WM_LBUTTONDBLCLK) {
+void ChtmlbrowserDlg::OnTrayActivated(int iconId) {
+    if (iconId == kTrayIconId) {
         ShowInFront();
-        return 0;
     }
-    if (message == platform::WM_RBUTTONUP) {
-        const int command = platform::Current().Ui().TrackPopupMenu(
-            GetWindow(), {{kMenuShow, "显示"}, {kMenuExit, "退出"}});
-        if (command == kMenuShow) {
-            ShowInFront();
-        } else if (command == kMenuExit) {
-            OnClose();
-        }
-        // Whatever was chosen, the player gets the game back in front.
-        if (GetWindow() != nullptr) {
-            ShowInFront();
-        }
-        return 0;
+}
+
+void ChtmlbrowserDlg::OnTrayMenuCommand(int iconId, int command) {
+    if (iconId != kTrayIconId) {
+        return;
     }
-    return 0;
+    if (command == kMenuShow) {
+        ShowInFront();
+    } else if (command == kMenuExit) {
+        OnClose();
+    }
+    ShowAfterTrayMenu();
+}
+
+void ChtmlbrowserDlg::OnTrayMenuDismissed(int iconId) {
+    if (iconId == kTrayIconId) {
+        ShowAfterTrayMenu();
+    }
+}
+
+void ChtmlbrowserDlg::ShowAfterTrayMenu() {
+    // Whatever was chosen, the player gets the game back in front, unless it has closed.
+    if (GetWindow() != nullptr) {
+        ShowInFront();
+    }
 }
 
 void ChtmlbrowserDlg::OnTrayShownChanged() {
@@ -269,11 +275,13 @@ void ChtmlbrowserDlg::OnTrayShownChanged() {
     }
 }
 
-void ChtmlbrowserDlg::OnBeforeNavigate2(const std::string&, platform::NavigationTarget, bool&) {}
+platform::NavigationDecision ChtmlbrowserDlg::OnBeforeNavigate2(const std::string&) {
+    return platform::NavigationDecision::Allow;
+}
 
-void ChtmlbrowserDlg::OnDocumentComplete(const std::string&, platform::NavigationTarget target) {
-    // The caption follows the top-level page's title, empty when it has none.
-    if (target == platform::NavigationTarget::TopLevel && m_browser) {
+void ChtmlbrowserDlg::OnDocumentComplete(const std::string&) {
+    // The caption follows the page's title, empty when it has none.
+    if (m_browser) {
         platform::Milestone("game page loaded");
         ShowPageTitle(m_browser->GetTitle());
     }

@@ -28,7 +28,6 @@ public:
         kMinimizeButton = 112,
     };
     static constexpr int kTrayIconId = platform::kApplicationIconId;
-    static constexpr int kTrayCallbackMessage = 0x0401;  // WM_USER + 1
     static constexpr int kMenuShow = 15;
     static constexpr int kMenuExit = 17;
 
@@ -54,12 +53,14 @@ public:
     void OnSize(platform::SizeType type, platform::Size size) override;
     platform::NcHandling OnNcLButtonDblClk(platform::HitTestCode code, platform::Point point) override;
     void OnCommand(int id) override;
-    int OnTrayNotify(int id, int message) override;
+    void OnTrayActivated(int iconId) override;
+    void OnTrayMenuCommand(int iconId, int command) override;
+    void OnTrayMenuDismissed(int iconId) override;
     void OnTrayShownChanged() override;
 
     // Browser events.
-    void OnBeforeNavigate2(const std::string& url, platform::NavigationTarget target, bool& cancel) override;
-    void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
+    platform::NavigationDecision OnBeforeNavigate2(const std::string& url) override;
+    void OnDocumentComplete(const std::string& url) override;
     void OnTitleChanged(const std::string& title) override;
     void OnWebProcessTerminated() override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
@@ -82,6 +83,7 @@ protected:
 
 private:
     void ShowInFront();
+    void ShowAfterTrayMenu();
     bool TrayIconShown() const;
 
     std::unique_ptr<platform::WebView> m_browser;

@@ -4,7 +4,6 @@
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
-#include "../app/DialogResult.h"
 #include "../browser/CDocHostUIHandlerImpl.h"
 #include "../platform/Image.h"
 #include "../platform/Platform.h"
@@ -17,8 +16,9 @@
 
 namespace {
 
-// Process-wide: the one host handler, created at the panel's first DocumentComplete.
-CDocHostUIHandlerImpl* g_pHostUIHandler = nullptr;
+// Process-wide: the one host handler, created at the panel's first DocumentComplete and
+// gone with the panel.
+std::unique_ptr<CDocHostUIHandlerImpl> g_pHostUIHandler;
 
 // Where the customer-service face sits on the launcher artwork.
 constexpr platform::Rect kServiceButtonRect{80, 586, 80 + 104, 586 + 31};
@@ -42,22 +42,14 @@ platform::WindowDescription PanelDescription() {
 
 CControllersDlg::CControllersDlg() : DialogWindow(PanelDescription()), m_newWindows("sign-in page") {}
 
-// The panel gives up its reference to the host handler when it goes, like its DestroyWindow.
 CControllersDlg::~CControllersDlg() {
     m_browser.DestroyWindow();
-    ReleaseHostUIHandler();
+    g_pHostUIHandler.reset();
 }
 
-void CControllersDlg::ReleaseHostUIHandler() {
-    if (g_pHostUIHandler != nullptr) {
-        g_pHostUIHandler->Release();
-        g_pHostUIHandler = nullptr;
-    }
-}
+CDocHostUIHandlerImpl* CControllersDlg::HostUIHandler() { return g_pHostUIHandler.get(); }
 
-CDocHostUIHandlerImpl* CControllersDlg::HostUIHandler() { return g_pHostUIHandler; }
-
-void CControllersDlg::ResetProcessStateForTests() { ReleaseHostUIHandler(); }
+void CControllersDlg::ResetProcessStateForTests() { g_pHostUIHandler.reset(); }
 
 void CControllersDlg::CreateImageButton(std::unique_ptr<platform::ImageButton>& button, int id, int normalImage,
                                         int pressedImage, const std::string& name) {
@@ -98,7 +90,7 @@ bool CControllersDlg::OnInitDialog() {
     // The player sees the sign-in page coming, not a black panel, however slow the portal.
     m_browser.ShowLoadingIndication(SignInPageRect());
 
-    if (m_browser.GetReadyState() == platform::READYSTATE_COMPLETE) {
+    if (m_browser.GetReadyState() == platform::LoadState::Complete) {
         m_browser.Navigate("about:blank");
     }
     return true;
@@ -140,7 +132,7 @@ void CControllersDlg::OpenSetting(const char* key) {
     platform::Current().ShellOpen().Open(AppSettings::Instance().GetValue(key));
 }
 
-void CControllersDlg::OnCloseRequested() { EndDialog(IDCANCEL); }
+void CControllersDlg::OnCloseRequested() { EndDialog(platform::DialogResult::Cancel); }
 
 platform::KeyDisposition CControllersDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
 
@@ -151,10 +143,10 @@ void CControllersDlg::OnLoadFailed(const std::string& url, const std::string& er
     LogWarning("the sign-in page could not be loaded: " + AddressForLog(url) + " (" + error + ")");
 }
 
-void CControllersDlg::OnDocumentComplete(const std::string& url, platform::NavigationTarget) {
+void CControllersDlg::OnDocumentComplete(const std::string& url) {
     if (g_pHostUIHandler == nullptr) {
         if (m_browser.GetDocument()) {
-            g_pHostUIHandler = new CDocHostUIHandlerImpl();
+            g_pHostUIHandler = std::make_unique<CDocHostUIHandlerImpl>();
             m_browser.SetUIHandler(*g_pHostUIHandler);
         }
         NavigateToStartPage();
@@ -183,14 +175,13 @@ void CControllersDlg::NavigateToStartPage() {
     m_browser.SetVisible(true);
 }
 
-void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::NavigationTarget, bool& cancel) {
+platform::NavigationDecision CControllersDlg::OnBeforeNavigate2(const std::string& url) {
     AppSettings& settings = AppSettings::Instance();
     // A game entry is a web address: data:, blob:, about: or a made-up scheme that happens
     // to hold a fragment is no game, and must never reach the external client.
     if (!IsWebAddress(url) || !IsGameEntryAddress(settings.GetValue("platform"), url)) {
-        return;
+        return platform::NavigationDecision::Allow;
     }
-    cancel = true;
     platform::Milestone("game entry decided");
     m_browser.Stop();
     const bool externalClient = settings.GetValue("airclient") == "true";
@@ -198,22 +189,19 @@ void CControllersDlg::OnBeforeNavigate2(const std::string& url, platform::Naviga
              (externalClient ? "external game client" : "game window"));
     if (externalClient) {
         StartAirClient(url);
-        return;
+        return platform::NavigationDecision::Cancel;
     }
-    COrvexClientApp* application = COrvexClientApp::Current();
-    if (application == nullptr) {
-        return;
+    if (COrvexClientApp* application = COrvexClientApp::Current()) {
+        application->m_strGameUrl = url;
+        if (COrvexClientDlg* launcher = application->LauncherInstance()) {
+            launcher->OnOK();
+        }
     }
-    application->m_strGameUrl = url;
-    if (COrvexClientDlg* launcher = application->LauncherInstance()) {
-        launcher->OnOK();
-    }
+    return platform::NavigationDecision::Cancel;
 }
 
 void CControllersDlg::OnNewWindow(const std::string& url) {
-    bool cancel = false;
-    OnBeforeNavigate2(url, platform::NavigationTarget::NewWindow, cancel);
-    if (!cancel) {
+    if (OnBeforeNavigate2(url) == platform::NavigationDecision::Allow) {
         m_newWindows.OpenOutside(url);
     }
 }
@@ -242,6 +230,6 @@ std::vector<std::string> CControllersDlg::ExternalClientPaths(const std::string&
 
 bool CControllersDlg::DestroyWindow() {
     m_browser.DestroyWindow();
-    ReleaseHostUIHandler();
+    g_pHostUIHandler.reset();
     return DialogWindow::DestroyWindow();
 }

@@ -21,8 +21,8 @@ public:
     CControllersDlg();
     ~CControllersDlg() override;
 
-    void OnBeforeNavigate2(const std::string& url, platform::NavigationTarget target, bool& cancel) override;
-    void OnDocumentComplete(const std::string& url, platform::NavigationTarget target) override;
+    platform::NavigationDecision OnBeforeNavigate2(const std::string& url) override;
+    void OnDocumentComplete(const std::string& url) override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
     void OnNewWindow(const std::string& url) override;
     void StartAirClient(std::string address);
@@ -51,7 +51,6 @@ private:
                            int pressedImage, const std::string& name);
     void OpenSetting(const char* key);
     void NavigateToStartPage();
-    static void ReleaseHostUIHandler();
 
     std::unique_ptr<platform::ImageButton> m_btnClose;
     std::unique_ptr<platform::ImageButton> m_btnHome;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TrayIcon.h"
 #include "Window.h"
 
 namespace platform {
@@ -12,13 +13,6 @@ enum class MessageBoxButtons { Ok, YesNo };
 enum class MessageBoxIcon { None, Exclamation };
 enum class MessageBoxResult { Ok, Yes, No };
 
-class TrayIcon;
-class TrayEvents;
-
-struct MenuItem {
-    int command = 0;
-    std::string text;
-};
 
 class UserInterface {
 public:
@@ -29,11 +23,11 @@ public:
     // Runs a message box modally; owner may be null. A dismissed Yes/No box answers No.
     virtual MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                             MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
-    // Adds a notification-area icon; nullptr when there is no way to show one.
-    virtual std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) = 0;
-    // Shows a pop-up menu at the pointer and returns the chosen command, 0 when dismissed.
-    virtual int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) = 0;
-    // Ends the running modal loop with -1; every later modal run returns -1 at once.
+    // Adds a notification-area icon whose menu shows these items; nullptr when there is no
+    // way to show one.
+    virtual std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
+                                                  TrayEvents& events) = 0;
+    // Ends the running modal loop with Quit; every later modal run returns Quit at once.
     virtual void RequestQuit() = 0;
     virtual bool IsQuitRequested() const = 0;
     // This process is ending and starts its successor: the successor must be the one client

@@ -9,15 +9,20 @@
 
 namespace platform {
 
-enum class NavigationTarget { TopLevel, Frame, NewWindow };
+// What the view's owner says to a navigation before its request leaves.
+enum class NavigationDecision { Allow, Cancel };
+
+// Where a view stands with its page.
+enum class LoadState { Uninitialized, Loading, Complete };
 
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;
-    // Before a navigation's request leaves; setting cancel stops it from starting.
-    virtual void OnBeforeNavigate2(const std::string& url, NavigationTarget target, bool& cancel) = 0;
-    // A load finished (top level or a frame).
-    virtual void OnDocumentComplete(const std::string& url, NavigationTarget target) = 0;
+    // Before a navigation of the view's page, or of a frame in it (the engine does not tell
+    // the two apart), sends its request; Cancel stops it from starting.
+    virtual NavigationDecision OnBeforeNavigate2(const std::string& url) = 0;
+    // The view's page finished loading; frames report nothing of their own.
+    virtual void OnDocumentComplete(const std::string& url) = 0;
     virtual void OnTitleChanged(const std::string& /*title*/) {}
     // A page asks for a new window; the view never opens one itself.
     virtual void OnNewWindow(const std::string& /*url*/) {}
@@ -40,7 +45,7 @@ struct PageFailure {
     int status = 0;  // with ErrorStatus
 };
 
-// What a host UI handler asks of the pages of a view.
+// What the pages of a view may do beyond showing themselves.
 struct HostUiPolicy {
     bool showContextMenu = true;
     bool showScrollBars = true;
@@ -53,10 +58,6 @@ struct ExternalObject {
     std::vector<std::pair<std::string, std::string>> constantMethods;
     std::vector<std::string> messageMethods;
 };
-
-constexpr int READYSTATE_UNINITIALIZED = 0;
-constexpr int READYSTATE_LOADING = 1;
-constexpr int READYSTATE_COMPLETE = 4;
 
 // How a view's pages are drawn. Software suits plain pages such as a sign-in form: their
 // first frame then needs no GPU set-up, which takes seconds where GL is rendered in
@@ -71,12 +72,12 @@ public:
     virtual void SetVisible(bool visible) = 0;
     virtual bool IsVisible() const = 0;
     virtual void SetSilent(bool silent) = 0;
-    virtual int GetReadyState() const = 0;
+    virtual LoadState GetLoadState() const = 0;
     virtual bool HasDocument() const = 0;
     virtual std::string GetLocation() const = 0;
     virtual void MoveWindow(const Rect& rectInWindow) = 0;
     virtual Rect GetRect() const = 0;
-    virtual void ApplyHostUiPolicy(const HostUiPolicy& policy) = 0;
+    virtual void SetHostUiPolicy(const HostUiPolicy& policy) = 0;
     // What the view shows where no page has painted yet (before the first page, while it loads).
     virtual void SetBackgroundColor(Color color) = 0;
     // Before the first page: later pages keep it. Accelerated unless asked.

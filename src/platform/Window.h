@@ -15,6 +15,9 @@ class ImageButton;
 class WebView;
 class WebViewEvents;
 
+// How a modal run ended: its owner's OK or cancel, or a quit request of the process.
+enum class DialogResult { Ok, Cancel, Quit };
+
 enum class ShowCommand { Show, Hide, ShowMaximized, Minimize, Maximize, Restore };
 
 enum class WindowStyle {
@@ -52,9 +55,9 @@ class Window {
 public:
     virtual ~Window() = default;
 
-    // Shows the window and runs a nested loop until EndModal or a quit request (-1).
-    virtual int RunModal() = 0;
-    virtual void EndModal(int result) = 0;
+    // Shows the window and runs a nested loop until EndModal or a quit request (Quit).
+    virtual DialogResult RunModal() = 0;
+    virtual void EndModal(DialogResult result) = 0;
     virtual void Destroy() = 0;
 
     virtual void SetTitle(const std::string& title) = 0;

@@ -1,5 +1,4 @@
 #include "LauncherScene.h"
-#include "app/DialogResult.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ TEST_F(ControlPanelTest, ButtonsFollowThePanelWidth) {
 }
 
 TEST_F(ControlPanelTest, BusyBrowserIsNotNavigatedAtStart) {
-    Ui().newWebViewReadyState = platform::READYSTATE_LOADING;
+    Ui().newWebViewLoadState = platform::LoadState::Loading;
     RunLauncherOnly([&](LauncherScene& scene) {
         EXPECT_TRUE(scene.view.NavigateCalls().empty());
         scene.launcher.Events().OnCloseRequested();
@@ -93,17 +92,21 @@ TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThen
         EXPECT_EQ(scene.view.NavigateCalls().back(), "http://portal/login?g=v");
         EXPECT_FALSE(scene.view.IsVisible());
 
-        scene.view.FinishFrameLoad("about:blank#frame");  // an about:blank completion changes nothing
-        EXPECT_FALSE(scene.view.IsVisible());
-
         scene.view.FinishLoad();  // the start page
         EXPECT_TRUE(scene.view.IsVisible());
         EXPECT_EQ(scene.view.GetRect(), GetParam().expected);
         EXPECT_EQ(scene.view.PolicyApplications(), 1) << "attached once";
 
         scene.view.MoveWindow({0, 0, 1, 1});
-        scene.view.FinishFrameLoad("http://portal/ad-frame.html");  // frames place it again
+        scene.view.SetVisible(false);
+        ASSERT_TRUE(scene.view.RequestNavigation("about:blank#later"));
+        scene.view.FinishLoad();  // an about:blank completion changes nothing
+        EXPECT_EQ(scene.view.GetRect(), (Rect{0, 0, 1, 1}));
+        EXPECT_FALSE(scene.view.IsVisible());
+        ASSERT_TRUE(scene.view.RequestNavigation("http://portal/next.html"));
+        scene.view.FinishLoad();  // every later page places it again
         EXPECT_EQ(scene.view.GetRect(), GetParam().expected);
+        EXPECT_TRUE(scene.view.IsVisible());
         scene.launcher.Events().OnCloseRequested();
     });
 }
@@ -118,11 +121,11 @@ TEST_F(ControlPanelTest, FirstCompletionWithoutDocumentStillLoadsTheStartPage) {
     WriteSettingsFile("page=http://portal/login?g=v\n");
     RunLauncherOnly([&](LauncherScene& scene) {
         scene.view.SetHasDocument(false);
-        scene.panel.OnDocumentComplete("about:blank", platform::NavigationTarget::TopLevel);
+        scene.panel.OnDocumentComplete("about:blank");
         EXPECT_EQ(CControllersDlg::HostUIHandler(), nullptr);
         EXPECT_EQ(scene.view.NavigateCalls().back(), "http://portal/login?g=v");
         scene.view.SetHasDocument(true);
-        scene.panel.OnDocumentComplete("http://portal/login?g=v", platform::NavigationTarget::TopLevel);
+        scene.panel.OnDocumentComplete("http://portal/login?g=v");
         EXPECT_NE(CControllersDlg::HostUIHandler(), nullptr) << "the next completion tries again";
         EXPECT_FALSE(scene.view.IsVisible());
         scene.launcher.Events().OnCloseRequested();

@@ -1,7 +1,6 @@
 #include <fstream>
 
 #include "LauncherScene.h"
-#include "app/DialogResult.h"
 
 namespace {
 
@@ -17,9 +16,7 @@ protected:
 TEST_F(GameEntryHandOffTest, OtherAddressesGoAheadUntouched) {
     RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
-        bool cancel = false;
-        scene.panel.OnBeforeNavigate2("http://portal/news.html", platform::NavigationTarget::TopLevel, cancel);
-        EXPECT_FALSE(cancel);
+        EXPECT_EQ(scene.panel.OnBeforeNavigate2("http://portal/news.html"), platform::NavigationDecision::Allow);
         EXPECT_TRUE(scene.view.RequestNavigation("http://portal/news.html"));
         EXPECT_EQ(scene.view.StopCount(), 0);
         scene.launcher.Events().OnCloseRequested();
@@ -37,26 +34,27 @@ TEST_F(GameEntryHandOffTest, GameWindowPathStoresTheAddressAndEndsWithOk) {
             EXPECT_TRUE(backend.spawns.empty());
         },
         [&](HeadlessWindow& window) { gameWindowTitle = window.GetTitle(); });
-    EXPECT_EQ(Ui().ModalResults().at(0), IDOK);
+    EXPECT_EQ(Ui().ModalResults().at(0), platform::DialogResult::Ok);
     EXPECT_EQ(gameWindowTitle, "Varnholt");
     EXPECT_EQ(app.LauncherInstance(), nullptr);
 }
 
 TEST_F(GameEntryHandOffTest, FrameAndNewWindowEntriesAreHandedOffToo) {
-    for (auto target : {platform::NavigationTarget::Frame, platform::NavigationTarget::NewWindow}) {
+    enum class Asker { Frame, NewWindow };
+    for (Asker asker : {Asker::Frame, Asker::NewWindow}) {
         ResetProcessState();
         COrvexClientApp localApp;
         Ui().ScriptModalRun([&](HeadlessWindow& launcher) {
             auto& view = *launcher.Overlay()->WebViewAt(0);
             view.FinishLoad();
             view.FinishLoad();
-            if (target == platform::NavigationTarget::NewWindow) {
+            if (asker == Asker::NewWindow) {
                 view.RequestNewWindow(kEntry);
             } else {
-                EXPECT_FALSE(view.RequestNavigation(kEntry, target));
+                EXPECT_FALSE(view.RequestNavigation(kEntry, platform::headless::NavigatedPart::Frame));
             }
         });
-        Ui().ScriptModalRun([&](HeadlessWindow& window) { window.EndModal(2); });
+        Ui().ScriptModalRun([&](HeadlessWindow& window) { window.EndModal(platform::DialogResult::Cancel); });
         localApp.InitInstance();
         EXPECT_EQ(localApp.m_strGameUrl, kEntry);
         EXPECT_TRUE(backend.openedAddresses.empty());
@@ -91,10 +89,8 @@ TEST_P(NonWebAddressTest, IsNeverAGameEntry) {
     RunLauncherOnly([&](LauncherScene& scene) {
         scene.LoadStartPage();
         for (const std::string& address : addresses) {
-            for (auto target : {platform::NavigationTarget::TopLevel, platform::NavigationTarget::Frame}) {
-                bool cancel = false;
-                scene.panel.OnBeforeNavigate2(address, target, cancel);
-                EXPECT_FALSE(cancel) << address;
+            for (auto part : {platform::headless::NavigatedPart::Page, platform::headless::NavigatedPart::Frame}) {
+                EXPECT_TRUE(scene.view.RequestNavigation(address, part)) << address;
             }
             scene.view.RequestNewWindow(address);
         }
@@ -190,7 +186,7 @@ TEST_F(GameEntryHandOffTest, OnlyExactlyTrueSelectsTheClient) {
             view.FinishLoad();
             view.RequestNavigation(kEntry);
         });
-        Ui().ScriptModalRun([&](HeadlessWindow& window) { window.EndModal(2); });
+        Ui().ScriptModalRun([&](HeadlessWindow& window) { window.EndModal(platform::DialogResult::Cancel); });
         localApp.InitInstance();
         EXPECT_EQ(localApp.m_strGameUrl, kEntry) << value;
     }

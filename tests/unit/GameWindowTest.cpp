@@ -1,5 +1,4 @@
 #include "HeadlessFixture.h"
-#include "app/DialogResult.h"
 #include "gamewnd/ChtmlbrowserDlg.h"
 #include "platform/TrayIcon.h"
 #include "platform/headless/HeadlessWebView.h"
@@ -36,7 +35,7 @@ protected:
 
     COrvexClientApp app;
     std::unique_ptr<ChtmlbrowserDlg> dialogOwner;
-    int result = 0;
+    std::optional<platform::DialogResult> result;
 };
 
 TEST_F(GameWindowTest, OpensMaximisedOnTheGameAddressWithTrayAndVersion) {
@@ -59,7 +58,7 @@ TEST_F(GameWindowTest, OpensMaximisedOnTheGameAddressWithTrayAndVersion) {
         ASSERT_EQ(Ui().TrayIcons().size(), 1u);
         EXPECT_EQ(Ui().TrayIcons()[0].id, 7);
         EXPECT_EQ(Ui().TrayIcons()[0].tooltip, "Varnholt");
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -71,7 +70,7 @@ TEST_F(GameWindowTest, CaptionFollowsThePageTitle) {
         view.RequestNavigation("http://portal/untitled.html");
         view.FinishLoad();
         EXPECT_EQ(window.GetTitle(), "") << "a page without a title leaves an empty caption";
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -90,7 +89,7 @@ TEST_F(GameWindowTest, CloseQuestionBothWays) {
         Ui().AnswerNextMessageBox(platform::MessageBoxResult::Yes);
         window.Events().OnCloseRequested();
     });
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(result, platform::DialogResult::Cancel);
     EXPECT_TRUE(Ui().TrayIcons().empty());
     ASSERT_EQ(backend.spawns.size(), 1u);
     EXPECT_EQ(backend.spawns[0].path, backend.executableImagePath);
@@ -109,7 +108,7 @@ TEST_F(GameWindowTest, EnterEscapeOkAndCancelNeverEndIt) {
         window.Events().OnCancel();
         EXPECT_TRUE(window.IsModalRunning());
         EXPECT_TRUE(Ui().MessageBoxes().empty());
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -126,7 +125,7 @@ TEST_F(GameWindowTest, ReloadReturnsToTheGameAddressAndLinksOpenOutside) {
         dialogOwner->OpenChargePage();
         EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{"http://h/", "http://c/"}));
         EXPECT_EQ(view.NavigateCalls().size(), 2u) << "the game window itself does not navigate";
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -150,7 +149,7 @@ TEST_F(GameWindowTest, ThePagesNewWindowsOpenInTheBrowserAFewAtATime) {
         EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{"https://pay.example/1", "https://pay.example/2",
                                                                      "https://pay.example/3", "https://pay.example/7"}));
         EXPECT_EQ(view.NavigateCalls().size(), 1u) << "the game view stays where it is";
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -166,65 +165,74 @@ TEST_F(GameWindowTest, EmptyGameAddressLeavesAnEmptyWorkingWindow) {
             window.Events().OnCloseRequested();
         },
         "");
-    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(result, platform::DialogResult::Cancel);
 }
+
+enum class TrayUse { DoubleClick, PickShow, PickExit, DismissMenu };
 
 struct TrayCase {
     const char* name;
-    int id;
-    int message;
-    int menuChoice;  // -1: no menu expected
+    TrayUse use;
     std::optional<platform::MessageBoxResult> closeAnswer;  // none: no close question expected
-    int expectedResult;
-    bool shownInFront;
     bool ended;
     friend void PrintTo(const TrayCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class TrayNotifyTest : public GameWindowTest, public ::testing::WithParamInterface<TrayCase> {};
+class TrayUseTest : public GameWindowTest, public ::testing::WithParamInterface<TrayCase> {};
 
-TEST_P(TrayNotifyTest, CallbackTable) {
+// Every use of the icon brings the hidden window back maximised and in front; "退出" asks
+// the close question first, and only a Yes ends the window.
+TEST_P(TrayUseTest, BringsTheWindowBack) {
     const TrayCase& c = GetParam();
     RunGameWindow([&](HeadlessWindow& window, HeadlessWebView&) {
+        ASSERT_EQ(Ui().TrayIcons().size(), 1u);
+        EXPECT_EQ(Ui().TrayIcons()[0].menu,
+                  (platform::TrayMenu{{15, "显示", platform::MenuItemState::Enabled},
+                                      {17, "退出", platform::MenuItemState::Enabled}}));
         window.ShowWindow(platform::ShowCommand::Hide);
         const int foregroundBefore = window.ForegroundCount();
-        if (c.menuChoice >= 0) {
-            Ui().ChooseFromNextMenu(c.menuChoice);
-        }
         if (c.closeAnswer) {
             Ui().AnswerNextMessageBox(*c.closeAnswer);
         }
-        EXPECT_EQ(dialogOwner->OnTrayNotify(c.id, c.message), c.expectedResult);
-        EXPECT_EQ(Ui().MessageBoxes().size(), c.closeAnswer ? 1u : 0u);
-        EXPECT_EQ(window.IsVisible() && window.IsMaximized(), c.shownInFront);
-        EXPECT_EQ(window.ForegroundCount() > foregroundBefore, c.shownInFront);
-        EXPECT_EQ(Ui().Menus().size(), c.menuChoice >= 0 ? 1u : 0u);
-        if (!Ui().Menus().empty()) {
-            ASSERT_EQ(Ui().Menus()[0].size(), 2u);
-            EXPECT_EQ(Ui().Menus()[0][0].text, "显示");
-            EXPECT_EQ(Ui().Menus()[0][0].command, 15);
-            EXPECT_EQ(Ui().Menus()[0][1].text, "退出");
-            EXPECT_EQ(Ui().Menus()[0][1].command, 17);
+        switch (c.use) {
+            case TrayUse::DoubleClick: EXPECT_TRUE(Ui().ActivateTrayIcon(7)); break;
+            case TrayUse::PickShow: EXPECT_TRUE(Ui().PickTrayMenuItem(7, 15)); break;
+            case TrayUse::PickExit: EXPECT_TRUE(Ui().PickTrayMenuItem(7, 17)); break;
+            case TrayUse::DismissMenu: EXPECT_TRUE(Ui().DismissTrayMenu(7)); break;
         }
+        EXPECT_EQ(Ui().MessageBoxes().size(), c.closeAnswer ? 1u : 0u);
+        EXPECT_TRUE(window.IsVisible() && window.IsMaximized());
+        EXPECT_GT(window.ForegroundCount(), foregroundBefore);
         if (!c.ended) {
-            window.EndModal(IDOK);
+            window.EndModal(platform::DialogResult::Ok);
         }
     });
-    EXPECT_EQ(result, c.ended ? IDCANCEL : IDOK);
+    EXPECT_EQ(result, c.ended ? platform::DialogResult::Cancel : platform::DialogResult::Ok);
 }
 
 using platform::MessageBoxResult;
 INSTANTIATE_TEST_SUITE_P(
-    Messages, TrayNotifyTest,
-    ::testing::Values(
-        TrayCase{"other_icon_id", 8, platform::WM_LBUTTONDBLCLK, -1, std::nullopt, 1, false, false},
-        TrayCase{"double_click_shows", 7, platform::WM_LBUTTONDBLCLK, -1, std::nullopt, 0, true, false},
-        TrayCase{"menu_show", 7, platform::WM_RBUTTONUP, 15, std::nullopt, 0, true, false},
-        TrayCase{"menu_exit_answered_no", 7, platform::WM_RBUTTONUP, 17, MessageBoxResult::No, 0, true, false},
-        TrayCase{"menu_exit_answered_yes", 7, platform::WM_RBUTTONUP, 17, MessageBoxResult::Yes, 0, true, true},
-        TrayCase{"menu_dismissed", 7, platform::WM_RBUTTONUP, 0, std::nullopt, 0, true, false},
-        TrayCase{"other_message", 7, 0x0200, -1, std::nullopt, 0, false, false}),
+    Uses, TrayUseTest,
+    ::testing::Values(TrayCase{"double_click_shows", TrayUse::DoubleClick, std::nullopt, false},
+                      TrayCase{"menu_show", TrayUse::PickShow, std::nullopt, false},
+                      TrayCase{"menu_exit_answered_no", TrayUse::PickExit, MessageBoxResult::No, false},
+                      TrayCase{"menu_exit_answered_yes", TrayUse::PickExit, MessageBoxResult::Yes, true},
+                      TrayCase{"menu_dismissed", TrayUse::DismissMenu, std::nullopt, false}),
     CaseName());
+
+TEST_F(GameWindowTest, AnotherIconsEventsChangeNothing) {
+    RunGameWindow([&](HeadlessWindow& window, HeadlessWebView&) {
+        window.ShowWindow(platform::ShowCommand::Hide);
+        dialogOwner->OnTrayActivated(8);
+        dialogOwner->OnTrayMenuCommand(8, 15);
+        dialogOwner->OnTrayMenuCommand(8, 17);
+        dialogOwner->OnTrayMenuDismissed(8);
+        EXPECT_FALSE(window.IsVisible());
+        EXPECT_TRUE(Ui().MessageBoxes().empty());
+        EXPECT_FALSE(Ui().PickTrayMenuItem(7, 16)) << "no such item: a tray offers no way to pick it";
+        window.EndModal(platform::DialogResult::Cancel);
+    });
+}
 
 TEST_F(GameWindowTest, MinimiseHidesUntilTheTrayBringsItBackMaximised) {
     RunGameWindow([&](HeadlessWindow& window, HeadlessWebView& view) {
@@ -233,10 +241,10 @@ TEST_F(GameWindowTest, MinimiseHidesUntilTheTrayBringsItBackMaximised) {
         EXPECT_EQ(view.GetRect(), (platform::Rect{3, 39, 1251, 693})) << "the page fills the client area";
         window.Events().OnSize(platform::SizeType::Minimized, {1254, 696});
         EXPECT_FALSE(window.IsVisible());
-        dialogOwner->OnTrayNotify(7, platform::WM_LBUTTONDBLCLK);
+        EXPECT_TRUE(Ui().ActivateTrayIcon(7));
         EXPECT_TRUE(window.IsVisible());
         EXPECT_TRUE(window.IsMaximized());
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -257,7 +265,7 @@ TEST_F(GameWindowTest, MinimiseHidesOnlyWhileATrayShowsTheIcon) {
         Ui().SetTrayShown(false);
         EXPECT_TRUE(window.IsVisible() && window.IsMaximized()) << "hidden in a tray that went away";
         EXPECT_GT(window.ForegroundCount(), foregroundBefore);
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -282,7 +290,7 @@ TEST_F(GameWindowTest, CacheClearingAsksThenReportsCompletion) {
         EXPECT_EQ(Ui().MessageBoxes()[2].caption, "orvex-client");
         EXPECT_EQ(Ui().MessageBoxes()[2].buttons, platform::MessageBoxButtons::Ok);
         EXPECT_EQ(Ui().MessageBoxes()[2].icon, platform::MessageBoxIcon::Exclamation);
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 
@@ -307,7 +315,7 @@ TEST_F(GameWindowTest, CrashedWebProcessReloadsTheGameWithinLimits) {
         backend.now += std::chrono::seconds(25);
         view.KillWebProcess();
         EXPECT_EQ(view.NavigateCalls().size(), 8u) << "the first of the three is over a minute old";
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
 }
 

@@ -17,20 +17,15 @@ TEST(HeadlessScripts, NamesEveryScriptNothingUsed) {
     ui.AnswerNextMessageBox(MessageBoxResult::Yes);
     ui.AnswerNextMessageBox(MessageBoxResult::No);
     const int secondAnswerLine = __LINE__ - 1;
-    ui.ChooseFromNextMenu(15);
-    ui.ChooseFromNextMenu(17);
-    const int secondChoiceLine = __LINE__ - 1;
 
     EXPECT_EQ(ui.ShowMessageBox(nullptr, "text", "caption", platform::MessageBoxButtons::YesNo,
                                 platform::MessageBoxIcon::None),
               MessageBoxResult::Yes);
-    EXPECT_EQ(ui.TrackPopupMenu(nullptr, {}), 15);
 
     EXPECT_EQ(ui.UnusedScripts(),
               (std::vector<std::string>{
                   "modal run scripted at " + Place(runLine) + " never ran",
-                  "message box answer No scripted at " + Place(secondAnswerLine) + ": no message box asked for it",
-                  "menu choice 17 scripted at " + Place(secondChoiceLine) + ": no menu popped up"}));
+                  "message box answer No scripted at " + Place(secondAnswerLine) + ": no message box asked for it"}));
 }
 
 }  // namespace

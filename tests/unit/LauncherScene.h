@@ -37,7 +37,7 @@ protected:
         ScriptLauncher(during);
         Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& gameWindow) {
             inGameWindow(gameWindow);
-            gameWindow.EndModal(2);
+            gameWindow.EndModal(platform::DialogResult::Cancel);
         });
         app.InitInstance();
     }

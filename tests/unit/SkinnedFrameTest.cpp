@@ -1,6 +1,5 @@
 #include "HeadlessFixture.h"
 #include "RecordingPainter.h"
-#include "app/DialogResult.h"
 #include "gamewnd/ChatDlg.h"
 #include "gamewnd/ChatState.h"
 #include "gamewnd/ChtmlbrowserDlg.h"
@@ -14,6 +13,12 @@ using platform::NcHandling;
 using platform::Point;
 using platform::Rect;
 using platform::headless::HeadlessWindow;
+
+// A press from the keyboard or an assistive technology, once the event that made it is over.
+void PressFrameButton(HeadlessWindow& window, int id) {
+    window.ActivateFrameButton(id);
+    window.DeliverFrameButtonPresses();
+}
 
 class SkinnedFrameTest : public HeadlessFixture {
 protected:
@@ -47,7 +52,7 @@ protected:
             window.ResizeTo({1000, 700});
             during(window);
             if (window.IsModalRunning()) {
-                window.EndModal(IDCANCEL);
+                window.EndModal(platform::DialogResult::Cancel);
             }
         });
         game->DoModal();
@@ -177,23 +182,23 @@ TEST_F(SkinnedFrameTest, KeyboardPressesDoWhatClicksDo) {
     app.m_strGameUrl = "http://portal/game/play.html";
     WithGameWindow([&](HeadlessWindow& window) {
         auto& view = *window.WebViewAt(0);
-        window.ActivateFrameButton(10);
-        window.ActivateFrameButton(11);
+        PressFrameButton(window, 10);
+        PressFrameButton(window, 11);
         EXPECT_EQ(backend.openedAddresses, (std::vector<std::string>{"http://h/", "http://c/"}));
-        window.ActivateFrameButton(12);
+        PressFrameButton(window, 12);
         EXPECT_EQ(view.NavigateCalls().size(), 2u);
         Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
-        window.ActivateFrameButton(13);
+        PressFrameButton(window, 13);
         EXPECT_EQ(Ui().MessageBoxes().back().text, "确定清理浏览器缓存?");
-        window.ActivateFrameButton(111);
+        PressFrameButton(window, 111);
         EXPECT_TRUE(window.IsMaximized());
-        window.ActivateFrameButton(111);
+        PressFrameButton(window, 111);
         EXPECT_FALSE(window.IsMaximized());
         Ui().AnswerNextMessageBox(platform::MessageBoxResult::No);
-        window.ActivateFrameButton(110);
+        PressFrameButton(window, 110);
         EXPECT_EQ(Ui().MessageBoxes().back().caption, "关闭提示");
-        window.ActivateFrameButton(4242);  // no such button: nothing
-        window.ActivateFrameButton(112);
+        PressFrameButton(window, 4242);  // no such button: nothing
+        PressFrameButton(window, 112);
         EXPECT_FALSE(window.IsVisible()) << "minimised to the tray";
         for (const auto& [id, button] : game->m_buttons) {
             EXPECT_EQ(button.FrameIndex(), 0) << id;
@@ -372,7 +377,7 @@ TEST_F(HeadlessFixture, NoFrameTemplatePaintsNothingButButtonsStillWork) {
         EXPECT_TRUE(painter.images.empty());
         EXPECT_TRUE(painter.texts.empty());
         EXPECT_EQ(game.OnHitTest({975, 15}), HitTestCode::CloseButton);
-        window.EndModal(IDCANCEL);
+        window.EndModal(platform::DialogResult::Cancel);
     });
     game.DoModal();
 }
@@ -394,7 +399,7 @@ TEST_F(SkinnedFrameTest, OverlappingButtonsAndGenericRelease) {
         EXPECT_EQ(window.PostedCommands(), std::vector<int>{30});
         EXPECT_TRUE(Button(30).m_bChecked);
         EXPECT_FALSE(Button(30).m_bPressed);
-        window.ActivateFrameButton(30);
+        PressFrameButton(window, 30);
         EXPECT_EQ(window.PostedCommands(), (std::vector<int>{30, 30})) << "a key press is a press and a release";
         EXPECT_FALSE(Button(30).m_bPressed);
     });

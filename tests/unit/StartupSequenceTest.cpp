@@ -1,9 +1,9 @@
 #include "HeadlessFixture.h"
-#include "app/DialogResult.h"
 #include "gamewnd/ChtmlbrowserDlg.h"
 
 namespace {
 
+using platform::DialogResult;
 using platform::headless::HeadlessWindow;
 
 enum class LauncherEnding { Ok, WindowManagerClose, QuitRequest, KeysOnly };
@@ -11,7 +11,7 @@ enum class LauncherEnding { Ok, WindowManagerClose, QuitRequest, KeysOnly };
 struct SequenceCase {
     const char* name;
     LauncherEnding ending;
-    int expectedLauncherResult;
+    platform::DialogResult expectedLauncherResult;
     bool gameWindowRuns;
     friend void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -54,10 +54,10 @@ TEST_P(StartupSequenceTest, LauncherResultDecidesTheGameWindow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, StartupSequenceTest,
-    ::testing::Values(SequenceCase{"ok_opens_the_game_window", LauncherEnding::Ok, IDOK, true},
-                      SequenceCase{"window_manager_close_exits", LauncherEnding::WindowManagerClose, IDCANCEL, false},
-                      SequenceCase{"quit_request_exits", LauncherEnding::QuitRequest, -1, false},
-                      SequenceCase{"escape_and_enter_never_end_it", LauncherEnding::KeysOnly, IDCANCEL, false}),
+    ::testing::Values(SequenceCase{"ok_opens_the_game_window", LauncherEnding::Ok, DialogResult::Ok, true},
+                      SequenceCase{"window_manager_close_exits", LauncherEnding::WindowManagerClose, DialogResult::Cancel, false},
+                      SequenceCase{"quit_request_exits", LauncherEnding::QuitRequest, DialogResult::Quit, false},
+                      SequenceCase{"escape_and_enter_never_end_it", LauncherEnding::KeysOnly, DialogResult::Cancel, false}),
     CaseName());
 
 TEST_F(HeadlessFixture, AfterAQuitRequestNoModalWindowRuns) {
@@ -65,7 +65,7 @@ TEST_F(HeadlessFixture, AfterAQuitRequestNoModalWindowRuns) {
     Ui().ScriptModalRun([&](HeadlessWindow&) { backend.Ui().RequestQuit(); });
     app.InitInstance();
     ChtmlbrowserDlg gameWindow;
-    EXPECT_EQ(gameWindow.DoModal(), -1);
+    EXPECT_EQ(gameWindow.DoModal(), platform::DialogResult::Quit);
     EXPECT_EQ(gameWindow.GetWindow(), nullptr) << "no window is even created";
     EXPECT_EQ(Ui().ModalRuns().size(), 1u);
 }

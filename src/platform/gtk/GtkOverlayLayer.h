@@ -14,8 +14,8 @@ public:
     GtkOverlayLayer(GtkTopLevelWindow& owner, WindowEvents& events);
     ~GtkOverlayLayer() override;
 
-    int RunModal() override { return -1; }
-    void EndModal(int) override {}
+    DialogResult RunModal() override { return DialogResult::Quit; }
+    void EndModal(DialogResult) override {}
     void Destroy() override { m_visible = false; }
     void SetTitle(const std::string& title) override { m_title = title; }
     std::string GetTitle() const override { return m_title; }

@@ -247,18 +247,19 @@ void GtkTopLevelWindow::ConnectSignals() {
     }, this);
 }
 
-int GtkTopLevelWindow::RunModal() {
+DialogResult GtkTopLevelWindow::RunModal() {
     if (m_window == nullptr) {
-        return -1;
+        return DialogResult::Quit;
     }
     if (!gtk_widget_get_visible(GTK_WIDGET(m_window))) {
         gtk_widget_show(GTK_WIDGET(m_window));
     }
     gtk_window_present(m_window);
-    return m_ui.RunNestedLoop(m_run);
+    const std::optional<int> result = m_ui.RunNestedLoop(m_run);
+    return result ? static_cast<DialogResult>(*result) : DialogResult::Quit;
 }
 
-void GtkTopLevelWindow::EndModal(int result) { m_ui.End(m_run, result); }
+void GtkTopLevelWindow::EndModal(DialogResult result) { m_ui.End(m_run, static_cast<int>(result)); }
 
 void GtkTopLevelWindow::Destroy() {
     // What was posted to the owner never arrives for a window that is gone.

@@ -34,8 +34,8 @@ public:
                       const WindowDescription& description, WindowEvents& events);
     ~GtkTopLevelWindow() override;
 
-    int RunModal() override;
-    void EndModal(int result) override;
+    DialogResult RunModal() override;
+    void EndModal(DialogResult result) override;
     void Destroy() override;
     void SetTitle(const std::string& title) override;
     std::string GetTitle() const override;

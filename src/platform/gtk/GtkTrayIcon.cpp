@@ -125,7 +125,8 @@ GObjectPtr<AppIndicator> NewIndicator(GtkTrayIcon* owner, const std::string& ico
 }
 }  // namespace
 
-GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events, GtkResources& resources)
+GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu, TrayEvents& events,
+                         GtkResources& resources)
     : m_id(id), m_tooltip(tooltip), m_events(events), m_picture(TrayPicture(resources, id)) {
     m_indicator = NewIndicator(this, IconFolder(m_picture.get()));
     app_indicator_set_title(m_indicator.get(), tooltip.c_str());
@@ -133,8 +134,9 @@ GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events,
         static_cast<GtkTrayIcon*>(self)->OnHostConnection(connected != FALSE);
     }, this);
     m_menu = RetainObject(gtk_menu_new());
-    GtkWidget* show = AddItem("显示", kShowCommand);
-    AddItem("退出", kExitCommand);
+    for (const TrayMenuItem& item : menu) {
+        AddItem(item);
+    }
     m_signals.Connect(m_menu.get(), "show", +[](GtkWidget*, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->m_itemPicked = false;
     }, this);
@@ -144,8 +146,13 @@ GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events,
     }, this);
     gtk_widget_show_all(m_menu.get());
     app_indicator_set_menu(m_indicator.get(), GTK_MENU(m_menu.get()));
-    // Where the tray has no double-click, its activate action (middle click) shows the window.
-    app_indicator_set_secondary_activate_target(m_indicator.get(), show);
+    // Where the tray has no double click, its activate action (a middle click) can only aim
+    // at an item of the menu: the first, which the player would pick for the window.
+    GList* items = gtk_container_get_children(GTK_CONTAINER(m_menu.get()));
+    if (items != nullptr) {
+        app_indicator_set_secondary_activate_target(m_indicator.get(), GTK_WIDGET(items->data));
+    }
+    g_list_free(items);
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
     // From here on a change is news to the core, which holds this icon now.
     m_shown = IsShown();
@@ -172,43 +179,31 @@ void GtkTrayIcon::Retire() {
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
 }
 
-GtkWidget* GtkTrayIcon::AddItem(const char* label, int command) {
-    GtkWidget* item = gtk_menu_item_new_with_label(label);
-    g_object_set_data(G_OBJECT(item), kCommandKey, GINT_TO_POINTER(command));
+void GtkTrayIcon::AddItem(const TrayMenuItem& entry) {
+    GtkWidget* item = gtk_menu_item_new_with_label(entry.text.c_str());
+    gtk_widget_set_sensitive(item, entry.state == MenuItemState::Enabled);
+    g_object_set_data(G_OBJECT(item), kCommandKey, GINT_TO_POINTER(entry.command));
     m_signals.Connect(item, "activate", +[](GtkMenuItem* menuItem, gpointer self) {
         const int picked = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(menuItem), kCommandKey));
         static_cast<GtkTrayIcon*>(self)->OnMenuItem(picked);
     }, this);
     gtk_menu_shell_append(GTK_MENU_SHELL(m_menu.get()), item);
-    return item;
 }
 
+// The core may remove this icon in either report (a confirmed "退出"): it is then retired,
+// and freed only once this callback is over.
 void GtkTrayIcon::OnMenuItem(int command) {
     m_itemPicked = true;
-    ReportMenuResult(command);
+    if (!m_retired) {
+        m_events.OnTrayMenuCommand(m_id, command);
+    }
 }
 
 void GtkTrayIcon::OnMenuDone() {
-    if (m_itemPicked) {
-        m_itemPicked = false;
+    if (std::exchange(m_itemPicked, false) || m_retired) {
         return;
     }
-    ReportMenuResult(0);
-}
-
-void GtkTrayIcon::ReportMenuResult(int command) {
-    if (m_retired) {
-        return;
-    }
-    m_pendingChoice = command;
-    // The core may remove this icon in here (a confirmed "退出"): it is then retired, and
-    // freed only once this callback is over.
-    m_events.OnTrayNotify(m_id, WM_RBUTTONUP);
-    m_pendingChoice.reset();
-}
-
-std::optional<int> GtkTrayIcon::TakePendingChoice() {
-    return std::exchange(m_pendingChoice, std::nullopt);
+    m_events.OnTrayMenuDismissed(m_id);
 }
 
 bool GtkTrayIcon::IsShown() const {
@@ -286,7 +281,7 @@ void GtkTrayIcon::PopUpMenu(GtkStatusIcon* icon) {
 
 void GtkTrayIcon::OnLeftDoubleClick() {
     if (!m_retired) {
-        m_events.OnTrayNotify(m_id, WM_LBUTTONDBLCLK);
+        m_events.OnTrayActivated(m_id);
     }
 }
 

@@ -13,16 +13,14 @@ namespace platform::gtk {
 
 class GtkResources;
 
-// A StatusNotifierItem with the menu "显示" / "退出", falling back to an XEmbed status icon
-// where no StatusNotifier host runs. Picking an item, or closing the menu without a pick,
-// is reported as the right-button message; the menu the core then asks for answers with
-// that pick (0 for none).
+// A StatusNotifierItem with its owner's menu, falling back to an XEmbed status icon where
+// no StatusNotifier host runs. The menu reports a pick by its command, or its closing
+// without one; a left double click on the XEmbed icon, or the host's own activate action,
+// reports the icon's activation.
 class GtkTrayIcon final : public TrayIcon {
 public:
-    static constexpr int kShowCommand = 15;
-    static constexpr int kExitCommand = 17;
-
-    GtkTrayIcon(int id, const std::string& tooltip, TrayEvents& events, GtkResources& resources);
+    GtkTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu, TrayEvents& events,
+                GtkResources& resources);
     ~GtkTrayIcon() override;
     GtkTrayIcon(const GtkTrayIcon&) = delete;
     GtkTrayIcon& operator=(const GtkTrayIcon&) = delete;
@@ -32,9 +30,6 @@ public:
     // Off the screen and silent at once; the object itself may be freed later, out of any
     // callback of its own that is still running.
     void Retire();
-    // The answer to the menu the core asks for during a right-button message from the
-    // tray menu: the pick, 0 when it was closed without one; nothing outside such a message.
-    std::optional<int> TakePendingChoice();
 
     // The XEmbed status icon the indicator falls back to, made here and visible from the
     // start: the indicator's own is hidden and shown again (renamed, then turned active)
@@ -45,10 +40,9 @@ public:
     void OnFallbackIconDropped();
 
 private:
-    GtkWidget* AddItem(const char* label, int command);
+    void AddItem(const TrayMenuItem& item);
     void OnMenuItem(int command);
     void OnMenuDone();
-    void ReportMenuResult(int command);
     // A left double click on the XEmbed icon.
     void OnLeftDoubleClick();
     // The right button let go over the XEmbed icon (or the keyboard): the menu, next to it.
@@ -65,7 +59,6 @@ private:
     GtkStatusIcon* m_fallbackIcon = nullptr;  // held by the indicator between fallback and unfallback
     SignalConnections m_signals;
     SignalConnections m_fallbackSignals;
-    std::optional<int> m_pendingChoice;
     bool m_itemPicked = false;
     bool m_hostConnected = false;
     bool m_shown = false;

@@ -43,6 +43,9 @@ void GtkUserInterface::BringForward() {
 void GtkUserInterface::LetAnotherInstanceStart() { m_instance.ReleaseName(); }
 
 namespace {
+// What a run ended by a quit request holds; RunNestedLoop answers such a run with nothing.
+constexpr int kEndedByQuit = -1;
+
 // A box without an owner belongs to the application's main window, as the framework's
 // application message box does: our active toplevel, else one that is shown. Windows that
 // belong to another (dialogs, the secondary window) are not main windows.
@@ -128,7 +131,7 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
         ctx->ui->End(*ctx->run, GTK_RESPONSE_DELETE_EVENT);
     }, &context);
     gtk_widget_show_all(dialog);
-    const int response = m_quitRequested ? GTK_RESPONSE_DELETE_EVENT : RunNestedLoop(run);
+    const int response = RunNestedLoop(run).value_or(GTK_RESPONSE_DELETE_EVENT);
     signals.DisconnectAll();
     gtk_widget_destroy(dialog);
 
@@ -160,14 +163,13 @@ GtkUserInterface::~GtkUserInterface() {
     }
 }
 
-std::unique_ptr<TrayIcon> GtkUserInterface::AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) {
-    auto icon = std::make_unique<GtkTrayIcon>(id, tooltip, events, m_resources);
-    m_trayIcons.push_back(icon.get());
+std::unique_ptr<TrayIcon> GtkUserInterface::AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
+                                                        TrayEvents& events) {
+    auto icon = std::make_unique<GtkTrayIcon>(id, tooltip, menu, events, m_resources);
     return std::make_unique<RegisteredTrayIcon>(*this, std::move(icon));
 }
 
 void GtkUserInterface::RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon) {
-    std::erase(m_trayIcons, icon.get());
     icon->Retire();
     m_retiredTrayIcons.push_back(std::move(icon));
     if (m_retiredTrayIconsSource == 0) {
@@ -180,57 +182,16 @@ void GtkUserInterface::RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon) {
     }
 }
 
-int GtkUserInterface::TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) {
-    // A pick made in a tray menu already answers the menu the core asks for.
-    for (GtkTrayIcon* icon : m_trayIcons) {
-        if (const std::optional<int> choice = icon->TakePendingChoice()) {
-            return *choice;
-        }
-    }
-    GtkWidget* menu = gtk_menu_new();
-    g_object_ref_sink(menu);
-    GObjectPtr<GtkWidget> menuOwner(menu);
-    struct Tracking {
-        GtkUserInterface* ui;
-        ModalRun run;
-        int chosen = 0;
-    } tracking{this, {}, 0};
-    SignalConnections signals;
-    for (const MenuItem& entry : items) {
-        GtkWidget* item = gtk_menu_item_new_with_label(entry.text.c_str());
-        g_object_set_data(G_OBJECT(item), "varnholt-command", GINT_TO_POINTER(entry.command));
-        signals.Connect(item, "activate", +[](GtkMenuItem* menuItem, gpointer data) {
-            static_cast<Tracking*>(data)->chosen =
-                GPOINTER_TO_INT(g_object_get_data(G_OBJECT(menuItem), "varnholt-command"));
-        }, &tracking);
-        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
-    }
-    // "deactivate" comes before an item's "activate"; the loop ends once the menu is done.
-    signals.Connect(menu, "selection-done", +[](GtkMenuShell*, gpointer data) {
-        auto* t = static_cast<Tracking*>(data);
-        t->ui->End(t->run, 0);
-    }, &tracking);
-    gtk_widget_show_all(menu);
-    if (auto* window = dynamic_cast<GtkTopLevelWindow*>(owner); window != nullptr && window->NativeWindow() != nullptr) {
-        gtk_menu_attach_to_widget(GTK_MENU(menu), GTK_WIDGET(window->NativeWindow()), nullptr);
-    }
-    gtk_menu_popup_at_pointer(GTK_MENU(menu), nullptr);
-    RunNestedLoop(tracking.run);
-    signals.DisconnectAll();
-    gtk_widget_destroy(menu);
-    return tracking.chosen;
-}
-
 void GtkUserInterface::RequestQuit() {
     m_quitRequested = true;
     if (!m_modalStack.empty()) {
-        End(*m_modalStack.back(), -1);
+        End(*m_modalStack.back(), kEndedByQuit);
     }
 }
 
-int GtkUserInterface::RunNestedLoop(ModalRun& run) {
+std::optional<int> GtkUserInterface::RunNestedLoop(ModalRun& run) {
     if (m_quitRequested) {
-        return -1;
+        return std::nullopt;
     }
     GMainLoopPtr loop(g_main_loop_new(nullptr, FALSE));
     run.loop = loop.get();
@@ -243,9 +204,9 @@ int GtkUserInterface::RunNestedLoop(ModalRun& run) {
     // A quit request seen by an inner loop ends the loops around it as well.
     if (m_quitRequested) {
         if (!m_modalStack.empty()) {
-            End(*m_modalStack.back(), -1);
+            End(*m_modalStack.back(), kEndedByQuit);
         }
-        return -1;
+        return std::nullopt;
     }
     return run.result;
 }

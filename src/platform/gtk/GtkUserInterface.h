@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../UserInterface.h"
@@ -26,8 +27,8 @@ public:
                                                  Window* owner) override;
     MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                     MessageBoxButtons buttons, MessageBoxIcon icon) override;
-    std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) override;
-    int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) override;
+    std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
+                                          TrayEvents& events) override;
     void RequestQuit() override;
     void LetAnotherInstanceStart() override;
     // A second start asked for the client: its current window comes forward.
@@ -41,8 +42,9 @@ public:
         int result = 0;
         bool ended = false;
     };
-    // Runs a nested loop until End(run) or a quit request; returns the run's result.
-    int RunNestedLoop(ModalRun& run);
+    // Runs a nested loop until End(run) or a quit request; returns the run's result, nothing
+    // when a quit request ended it.
+    std::optional<int> RunNestedLoop(ModalRun& run);
     void End(ModalRun& run, int result);
 
 private:
@@ -50,7 +52,6 @@ private:
     GtkSingleInstance& m_instance;
     GtkResources& m_resources;
     std::vector<ModalRun*> m_modalStack;
-    std::vector<GtkTrayIcon*> m_trayIcons;
     std::vector<std::unique_ptr<GtkTrayIcon>> m_retiredTrayIcons;
     guint m_retiredTrayIconsSource = 0;
     bool m_quitRequested = false;

@@ -220,15 +220,15 @@ void GtkWebView::SetVisible(bool visible) {
 
 bool GtkWebView::IsVisible() const { return m_view ? gtk_widget_get_visible(m_view.get()) != FALSE : !m_destroyed && m_visible; }
 
-int GtkWebView::GetReadyState() const {
+LoadState GtkWebView::GetLoadState() const {
     if (!m_view) {
         // Waiting for the engine: a queued load is a load under way, as it is in the engine.
         if (m_destroyed) {
-            return READYSTATE_UNINITIALIZED;
+            return LoadState::Uninitialized;
         }
-        return m_pendingLoad ? READYSTATE_LOADING : READYSTATE_COMPLETE;
+        return m_pendingLoad ? LoadState::Loading : LoadState::Complete;
     }
-    return webkit_web_view_is_loading(WEBKIT_WEB_VIEW(m_view.get())) ? READYSTATE_LOADING : READYSTATE_COMPLETE;
+    return webkit_web_view_is_loading(WEBKIT_WEB_VIEW(m_view.get())) ? LoadState::Loading : LoadState::Complete;
 }
 
 std::string GtkWebView::GetLocation() const {
@@ -247,7 +247,7 @@ void GtkWebView::MoveWindow(const Rect& rectInWindow) {
     m_layer->Move(m_view.get(), rectInWindow);
 }
 
-void GtkWebView::ApplyHostUiPolicy(const HostUiPolicy& policy) {
+void GtkWebView::SetHostUiPolicy(const HostUiPolicy& policy) {
     m_policy = policy;
     RebuildUserContent();
 }
@@ -366,9 +366,7 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
         m_events.OnNewWindow(address);
         return TRUE;
     }
-    bool cancel = false;
-    m_events.OnBeforeNavigate2(address, NavigationTarget::TopLevel, cancel);
-    if (cancel) {
+    if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {
         m_refusedAddresses.insert(address);
         webkit_policy_decision_ignore(decision);
     } else {
@@ -396,7 +394,7 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
             return;
         }
         OfferProcessToNextView();
-        m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
+        m_events.OnDocumentComplete(GetLocation());
     }
 }
 
@@ -414,7 +412,7 @@ void GtkWebView::JudgeErrorStatusPage(int status) {
     ReadMainResourceSize(WEBKIT_WEB_VIEW(m_view.get()), m_cancellable.get(),
                          [this, status](std::optional<std::size_t> size) {
                              if (!size) {
-                                 m_events.OnDocumentComplete(GetLocation(), NavigationTarget::TopLevel);
+                                 m_events.OnDocumentComplete(GetLocation());
                                  return;
                              }
                              OnErrorStatusPage(status, *size);
@@ -428,7 +426,7 @@ void GtkWebView::OnErrorStatusPage(int status, std::size_t bodySize) {
     if (bodySize >= kSmallestOwnPage) {
         m_events.OnLoadFailed(address, "HTTP " + std::to_string(status) + ", the server's own page shows");
         OfferProcessToNextView();
-        m_events.OnDocumentComplete(address, NavigationTarget::TopLevel);
+        m_events.OnDocumentComplete(address);
         return;
     }
     m_events.OnLoadFailed(address, "HTTP " + std::to_string(status));

@@ -35,12 +35,12 @@ public:
     void SetVisible(bool visible) override;
     bool IsVisible() const override;
     void SetSilent(bool silent) override { m_silent = silent; }
-    int GetReadyState() const override;
+    LoadState GetLoadState() const override;
     bool HasDocument() const override { return m_hasDocument; }
     std::string GetLocation() const override;
     void MoveWindow(const Rect& rectInWindow) override;
     Rect GetRect() const override { return m_rect; }
-    void ApplyHostUiPolicy(const HostUiPolicy& policy) override;
+    void SetHostUiPolicy(const HostUiPolicy& policy) override;
     void SetBackgroundColor(Color color) override;
     void ExposeExternal(const ExternalObject& external) override;
     std::string GetTitle() const override;

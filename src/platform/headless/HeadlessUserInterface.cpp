@@ -58,8 +58,9 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<TrayIcon> HeadlessUserInterface::AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) {
-    m_trayIcons.push_back({id, tooltip, &events});
+std::unique_ptr<TrayIcon> HeadlessUserInterface::AddTrayIcon(int id, const std::string& tooltip,
+                                                             const TrayMenu& menu, TrayEvents& events) {
+    m_trayIcons.push_back({id, tooltip, menu, &events});
     ++m_trayAdds;
     m_eventLog.push_back("tray-add");
     return std::make_unique<HeadlessTrayIcon>(*this, id);
@@ -82,27 +83,64 @@ void HeadlessUserInterface::SetTrayShown(bool shown) {
     }
 }
 
-int HeadlessUserInterface::TrackPopupMenu(Window*, const std::vector<MenuItem>& items) {
-    m_menus.push_back(items);
-    if (m_menuChoices.empty()) {
-        return 0;
+const HeadlessUserInterface::TrayEntry* HeadlessUserInterface::TrayEntryWithId(int id) const {
+    for (const TrayEntry& entry : m_trayIcons) {
+        if (entry.id == id) {
+            return &entry;
+        }
     }
-    const int choice = m_menuChoices.front().item;
-    m_menuChoices.pop_front();
-    return choice;
+    return nullptr;
+}
+
+// Each report goes to a copy of the entry: the handler may remove the icon.
+bool HeadlessUserInterface::ActivateTrayIcon(int id) {
+    const TrayEntry* entry = TrayEntryWithId(id);
+    if (entry == nullptr || !m_trayShown) {
+        return false;
+    }
+    TrayEvents* events = entry->events;
+    events->OnTrayActivated(id);
+    return true;
+}
+
+bool HeadlessUserInterface::PickTrayMenuItem(int id, int command) {
+    const TrayEntry* entry = TrayEntryWithId(id);
+    if (entry == nullptr || !m_trayShown) {
+        return false;
+    }
+    const bool offered = std::ranges::any_of(entry->menu, [command](const TrayMenuItem& item) {
+        return item.command == command && item.state == MenuItemState::Enabled;
+    });
+    if (!offered) {
+        return false;
+    }
+    TrayEvents* events = entry->events;
+    events->OnTrayMenuCommand(id, command);
+    return true;
+}
+
+bool HeadlessUserInterface::DismissTrayMenu(int id) {
+    const TrayEntry* entry = TrayEntryWithId(id);
+    if (entry == nullptr || !m_trayShown) {
+        return false;
+    }
+    TrayEvents* events = entry->events;
+    events->OnTrayMenuDismissed(id);
+    return true;
 }
 
 void HeadlessUserInterface::RequestQuit() {
     m_quitRequested = true;
-    EndInnermostModal(-1);
+    EndInnermostModal(DialogResult::Quit);
 }
 
-int HeadlessUserInterface::RunModalLoop(HeadlessWindow& window, std::optional<int>& endResult) {
+std::optional<DialogResult> HeadlessUserInterface::RunModalLoop(HeadlessWindow& window,
+                                                                std::optional<DialogResult>& endResult) {
     m_modalRuns.push_back(window.Description().title);
     const std::size_t run = m_modalResults.size();
-    m_modalResults.push_back(kUnendedRun);
+    m_modalResults.push_back(std::nullopt);
     if (m_quitRequested) {
-        return m_modalResults[run] = -1;
+        return m_modalResults[run] = DialogResult::Quit;
     }
     m_modalStack.push_back(&endResult);
     if (!m_modalScripts.empty()) {
@@ -111,10 +149,10 @@ int HeadlessUserInterface::RunModalLoop(HeadlessWindow& window, std::optional<in
         script(window);
     }
     m_modalStack.pop_back();
-    return m_modalResults[run] = m_quitRequested ? -1 : endResult.value_or(kUnendedRun);
+    return m_modalResults[run] = m_quitRequested ? DialogResult::Quit : endResult;
 }
 
-void HeadlessUserInterface::EndInnermostModal(int result) {
+void HeadlessUserInterface::EndInnermostModal(DialogResult result) {
     if (!m_modalStack.empty() && !m_modalStack.back()->has_value()) {
         *m_modalStack.back() = result;
     }
@@ -128,10 +166,6 @@ std::vector<std::string> HeadlessUserInterface::UnusedScripts() const {
     for (const auto& answer : m_answers) {
         unused.push_back(std::string("message box answer ") + AnswerName(answer.item) + " scripted at " +
                          Place(answer.scriptedAt) + ": no message box asked for it");
-    }
-    for (const auto& choice : m_menuChoices) {
-        unused.push_back("menu choice " + std::to_string(choice.item) + " scripted at " + Place(choice.scriptedAt) +
-                         ": no menu popped up");
     }
     return unused;
 }

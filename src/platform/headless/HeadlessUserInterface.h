@@ -9,6 +9,7 @@
 
 #include "../TrayIcon.h"
 #include "../UserInterface.h"
+#include "../WebView.h"
 
 namespace platform::headless {
 
@@ -37,8 +38,8 @@ public:
                                                  Window* owner) override;
     MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                     MessageBoxButtons buttons, MessageBoxIcon icon) override;
-    std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, TrayEvents& events) override;
-    int TrackPopupMenu(Window* owner, const std::vector<MenuItem>& items) override;
+    std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
+                                          TrayEvents& events) override;
     void RequestQuit() override;
     bool IsQuitRequested() const override { return m_quitRequested; }
     void LetAnotherInstanceStart() override { ++m_instanceHandOvers; }
@@ -55,21 +56,22 @@ public:
     // Runs whenever a message box is shown (after its answer is chosen).
     void OnMessageBox(std::function<void(const RecordedMessageBox&)> observer) { m_messageBoxObserver = std::move(observer); }
 
-    static constexpr int kUnendedRun = -1000;
-    // The command the user picks from the next pop-up menu (0: dismissed).
-    void ChooseFromNextMenu(int command, std::source_location where = std::source_location::current()) {
-        m_menuChoices.push_back({command, where});
-    }
-    // Every scripted run, answer and menu choice that nothing used, one line each: a test
-    // whose script was never reached has not checked what it scripted.
+    // Every scripted run and answer that nothing used, one line each: a test whose script
+    // was never reached has not checked what it scripted.
     std::vector<std::string> UnusedScripts() const;
-    const std::vector<std::vector<MenuItem>>& Menus() const { return m_menus; }
-    // The tray icons on screen now: id and tooltip; Tray(id) reaches their handler.
+    // The tray icons on screen now, with what their menus show.
     struct TrayEntry {
         int id;
         std::string tooltip;
+        TrayMenu menu;
         TrayEvents* events;
     };
+    // The player uses a tray icon as a tray lets them: a double click on it, a pick of an
+    // enabled item its menu shows, or the menu closed without a pick. False, with nothing
+    // reported, when no such icon (or item) is there to use.
+    bool ActivateTrayIcon(int id);
+    bool PickTrayMenuItem(int id, int command);
+    bool DismissTrayMenu(int id);
     const std::vector<TrayEntry>& TrayIcons() const { return m_trayIcons; }
     int TrayAdds() const { return m_trayAdds; }
     // Whether the desktop has a tray that shows the icons (it has, until told otherwise);
@@ -79,35 +81,36 @@ public:
     void RemoveTrayEntry(int id);
     // Ordered log of tray and process events, for checking sequences.
     std::vector<std::string>& EventLog() { return m_eventLog; }
-    // The ready state a new browser reports before it is asked for anything.
-    int newWebViewReadyState = 4;
+    // Where a new browser stands before it is asked for anything.
+    LoadState newWebViewLoadState = LoadState::Complete;
 
     const std::vector<RecordedMessageBox>& MessageBoxes() const { return m_messageBoxes; }
-    // The title of every modal run, and what each returned, in the order the runs started.
+    // The title of every modal run, and what each returned (nothing: its script ended
+    // nothing), in the order the runs started.
     const std::vector<std::string>& ModalRuns() const { return m_modalRuns; }
-    const std::vector<int>& ModalResults() const { return m_modalResults; }
+    const std::vector<std::optional<DialogResult>>& ModalResults() const { return m_modalResults; }
     const std::vector<HeadlessWindow*>& Windows() const { return m_windows; }
     HeadlessWindow* LastWindow() const { return m_windows.empty() ? nullptr : m_windows.back(); }
 
     // Used by the windows.
-    int RunModalLoop(HeadlessWindow& window, std::optional<int>& endResult);
-    void EndInnermostModal(int result);
+    std::optional<DialogResult> RunModalLoop(HeadlessWindow& window, std::optional<DialogResult>& endResult);
+    void EndInnermostModal(DialogResult result);
     void Register(HeadlessWindow* window) { m_windows.push_back(window); }
     void Unregister(HeadlessWindow* window);
 
 private:
+    const TrayEntry* TrayEntryWithId(int id) const;
+
     std::deque<ScriptedItem<ModalScript>> m_modalScripts;
     std::deque<ScriptedItem<MessageBoxResult>> m_answers;
     std::function<void(const RecordedMessageBox&)> m_messageBoxObserver;
     std::vector<RecordedMessageBox> m_messageBoxes;
     std::vector<std::string> m_modalRuns;
-    std::vector<int> m_modalResults;
+    std::vector<std::optional<DialogResult>> m_modalResults;
     std::vector<HeadlessWindow*> m_windows;
-    std::vector<std::optional<int>*> m_modalStack;
+    std::vector<std::optional<DialogResult>*> m_modalStack;
     bool m_quitRequested = false;
     int m_instanceHandOvers = 0;
-    std::deque<ScriptedItem<int>> m_menuChoices;
-    std::vector<std::vector<MenuItem>> m_menus;
     std::vector<TrayEntry> m_trayIcons;
     int m_trayAdds = 0;
     bool m_trayShown = true;

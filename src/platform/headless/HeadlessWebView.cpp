@@ -17,16 +17,14 @@ void HeadlessWebView::Navigate(const std::string& url) {
     RequestNavigation(url);
 }
 
-bool HeadlessWebView::RequestNavigation(const std::string& url, NavigationTarget target) {
-    bool cancel = false;
-    m_events.OnBeforeNavigate2(url, target, cancel);
-    if (cancel) {
+bool HeadlessWebView::RequestNavigation(const std::string& url, NavigatedPart part) {
+    if (m_events.OnBeforeNavigate2(url) == NavigationDecision::Cancel) {
         return false;
     }
     m_startedRequests.push_back(url);
-    if (target == NavigationTarget::TopLevel) {
+    if (part == NavigatedPart::Page) {
         m_pendingUrl = url;
-        m_readyState = READYSTATE_LOADING;
+        m_loadState = LoadState::Loading;
     }
     return true;
 }
@@ -39,8 +37,8 @@ void HeadlessWebView::FinishLoad() {
     m_pendingUrl.clear();
     m_title.clear();
     m_hasDocument = true;
-    m_readyState = READYSTATE_COMPLETE;
-    m_events.OnDocumentComplete(m_location, NavigationTarget::TopLevel);
+    m_loadState = LoadState::Complete;
+    m_events.OnDocumentComplete(m_location);
 }
 
 void HeadlessWebView::FailLoad(const std::string& error) {
@@ -64,7 +62,5 @@ std::optional<std::string> HeadlessWebView::CallExternal(const std::string& meth
     }
     return std::nullopt;
 }
-
-void HeadlessWebView::FinishFrameLoad(const std::string& url) { m_events.OnDocumentComplete(url, NavigationTarget::Frame); }
 
 }  // namespace platform::headless

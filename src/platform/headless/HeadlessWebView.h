@@ -12,22 +12,24 @@ class HeadlessWindow;
 
 // A browser in memory. A test plays the pages: it asks for navigations as a page or the
 // user would, and finishes loads.
+enum class NavigatedPart { Page, Frame };
+
 class HeadlessWebView final : public WebView {
 public:
     HeadlessWebView(HeadlessWindow& owner, WebViewEvents& events);
     ~HeadlessWebView() override;
 
     void Navigate(const std::string& url) override;
-    void Stop() override { ++m_stopCount; m_pendingUrl.clear(); m_readyState = READYSTATE_COMPLETE; }
+    void Stop() override { ++m_stopCount; m_pendingUrl.clear(); m_loadState = LoadState::Complete; }
     void SetVisible(bool visible) override { m_visible = visible; m_visibilityHistory.push_back(visible); }
     bool IsVisible() const override { return m_visible; }
     void SetSilent(bool silent) override { m_silent = silent; }
-    int GetReadyState() const override { return m_readyState; }
+    LoadState GetLoadState() const override { return m_loadState; }
     bool HasDocument() const override { return m_hasDocument; }
     std::string GetLocation() const override { return m_location; }
     void MoveWindow(const Rect& rect) override { m_rect = rect; }
     Rect GetRect() const override { return m_rect; }
-    void ApplyHostUiPolicy(const HostUiPolicy& policy) override { m_policy = policy; ++m_policyApplications; }
+    void SetHostUiPolicy(const HostUiPolicy& policy) override { m_policy = policy; ++m_policyApplications; }
     void SetBackgroundColor(Color color) override { m_backgroundColor = color; }
     void Destroy() override { m_destroyed = true; }
     void ExposeExternal(const ExternalObject& external) override { m_external = external; }
@@ -41,15 +43,16 @@ public:
     PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
 
-    // A page (or the user) starts a navigation: true when it went ahead.
-    bool RequestNavigation(const std::string& url, NavigationTarget target = NavigationTarget::TopLevel);
+    // A page (or the user) starts a navigation of the view's page, or of a frame in it: the
+    // owner decides both alike, and only the page's becomes the view's load. True when it
+    // went ahead.
+    bool RequestNavigation(const std::string& url, NavigatedPart part = NavigatedPart::Page);
     // A page asks for a new window.
     void RequestNewWindow(const std::string& url) { m_events.OnNewWindow(url); }
     // The pending load finishes.
     void FinishLoad();
     // The pending load fails; the error page shows in its place, as the real view does.
     void FailLoad(const std::string& error);
-    void FinishFrameLoad(const std::string& url);
     // The page's title changes (empty: the page has none).
     void SetTitle(const std::string& title) {
         m_title = title;
@@ -61,7 +64,7 @@ public:
     // The web process dies.
     void KillWebProcess() { m_location.clear(); m_events.OnWebProcessTerminated(); }
     const ExternalObject& External() const { return m_external; }
-    void SetReadyState(int state) { m_readyState = state; }
+    void SetLoadState(LoadState state) { m_loadState = state; }
     void SetHasDocument(bool hasDocument) { m_hasDocument = hasDocument; }
     void Detach() { m_owner = nullptr; }
 
@@ -96,7 +99,7 @@ private:
     HostUiPolicy m_policy;
     std::optional<Color> m_backgroundColor;
     int m_policyApplications = 0;
-    int m_readyState = READYSTATE_COMPLETE;
+    LoadState m_loadState = LoadState::Complete;
     int m_stopCount = 0;
     bool m_visible = true;
     bool m_silent = false;

@@ -51,18 +51,20 @@ HeadlessWindow::~HeadlessWindow() {
     m_ui.Unregister(this);
 }
 
-int HeadlessWindow::RunModal() {
+DialogResult HeadlessWindow::RunModal() {
     if (!m_visible) {
         m_visible = true;
     }
     m_modalRunning = true;
     m_endResult.reset();
-    const int result = m_ui.RunModalLoop(*this, m_endResult);
+    const std::optional<DialogResult> result = m_ui.RunModalLoop(*this, m_endResult);
     m_modalRunning = false;
-    return result;
+    // A run its script never ended would still be on screen; the core may only go on as if
+    // a quit request had ended it. ModalResults() tells the two apart.
+    return result.value_or(DialogResult::Quit);
 }
 
-void HeadlessWindow::EndModal(int result) {
+void HeadlessWindow::EndModal(DialogResult result) {
     if (m_modalRunning && !m_endResult) {
         m_endResult = result;
     }
@@ -133,7 +135,7 @@ std::unique_ptr<ImageButton> HeadlessWindow::CreateImageButton(int id, const Ima
 
 std::unique_ptr<WebView> HeadlessWindow::CreateWebView(WebViewEvents& events) {
     auto view = std::make_unique<HeadlessWebView>(*this, events);
-    view->SetReadyState(m_ui.newWebViewReadyState);
+    view->SetLoadState(m_ui.newWebViewLoadState);
     m_webViews.push_back(view.get());
     return view;
 }
@@ -156,6 +158,14 @@ void HeadlessWindow::DeliverPostedCommands() {
     m_postedCommands.clear();
     for (int id : commands) {
         m_events.OnCommand(id);
+    }
+}
+
+void HeadlessWindow::DeliverFrameButtonPresses() {
+    const std::vector<int> presses = std::move(m_pressedFrameButtons);
+    m_pressedFrameButtons.clear();
+    for (int id : presses) {
+        m_events.OnFrameButtonActivate(id);
     }
 }
 

@@ -52,8 +52,8 @@ public:
                    HeadlessWindow* owner);
     ~HeadlessWindow() override;
 
-    int RunModal() override;
-    void EndModal(int result) override;
+    DialogResult RunModal() override;
+    void EndModal(DialogResult result) override;
     void Destroy() override;
     void SetTitle(const std::string& title) override { m_title = title; }
     std::string GetTitle() const override { return m_title; }
@@ -94,8 +94,10 @@ public:
     const std::vector<KeyboardDrag>& KeyboardDrags() const { return m_keyboardDrags; }
     const std::optional<Color>& ClientBackground() const { return m_clientBackground; }
     const std::vector<FrameButton>& FrameButtons() const { return m_frameButtons; }
-    // The user presses a frame button with the keyboard (or an assistive technology does).
-    void ActivateFrameButton(int id) { m_events.OnFrameButtonActivate(id); }
+    // The user presses a frame button with the keyboard (or an assistive technology does):
+    // the press reaches the window once the current event is over.
+    void ActivateFrameButton(int id) { m_pressedFrameButtons.push_back(id); }
+    void DeliverFrameButtonPresses();
     // Posted commands arrive when the current event is over.
     void DeliverPostedCommands();
     const std::vector<int>& PostedCommands() const { return m_postedCommands; }
@@ -124,7 +126,7 @@ private:
     bool m_maximized = false;
     bool m_destroyed = false;
     bool m_modalRunning = false;
-    std::optional<int> m_endResult;
+    std::optional<DialogResult> m_endResult;
     int m_foregroundCount = 0;
     std::optional<Image> m_layeredPicture;
     int m_frameRepaints = 0;
@@ -135,6 +137,7 @@ private:
     std::optional<Color> m_clientBackground;
     std::vector<FrameButton> m_frameButtons;
     std::vector<int> m_postedCommands;
+    std::vector<int> m_pressedFrameButtons;
     HeadlessWindow* m_ownerWindow = nullptr;
     std::vector<HeadlessWebView*> m_webViews;
     std::vector<HeadlessImageButton*> m_buttons;
