@@ -36,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AdapterCase{"query_fails", std::nullopt, ""}),
     CaseName());
 
-TEST_F(HeadlessFixture, AdapterAddressIsAskedAnewAtEveryCall) {
+class AdapterAddress : public HeadlessFixture {};
+
+TEST_F(AdapterAddress, AdapterAddressIsAskedAnewAtEveryCall) {
     backend.adapters = std::vector{kFirst};
     EXPECT_EQ(GetAdapterAddressText(), "001A2B3C4D5E");
     backend.adapters = std::vector{kSecond};

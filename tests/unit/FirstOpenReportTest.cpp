@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"no_address", "platform=baidu\n", false}),
     CaseName());
 
-TEST_F(HeadlessFixture, ReportAddressUserAgentAndMarkOnceTheRequestHasLeft) {
+class FirstOpenReport : public HeadlessFixture {};
+
+TEST_F(FirstOpenReport, ReportAddressUserAgentAndMarkOnceTheRequestHasLeft) {
     WriteSettingsFile("platform=baidu\nsuccess=http://r/open?g=v\n");
     backend.adapters = std::vector{platform::NetworkAdapter{"eth0", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, false}};
     backend.now = system_clock::time_point(hours(24 * 20000) + hours(23) + minutes(5) + seconds(9));
@@ -54,7 +56,7 @@ TEST_F(HeadlessFixture, ReportAddressUserAgentAndMarkOnceTheRequestHasLeft) {
     EXPECT_EQ(ReadSettingsFile(), "platform=baidu\nsuccess=http://r/open?g=v\n\r\nfirstopen=false") << "marked once";
 }
 
-TEST_F(HeadlessFixture, ReportWithoutAdapterKeepsAnEmptyMac) {
+TEST_F(FirstOpenReport, ReportWithoutAdapterKeepsAnEmptyMac) {
     WriteSettingsFile("platform=baidu\nsuccess=http://r/open?g=v\n");
     backend.adapters = std::nullopt;
     AppSettings::Instance().SetDefaults();
@@ -65,7 +67,7 @@ TEST_F(HeadlessFixture, ReportWithoutAdapterKeepsAnEmptyMac) {
 
 // What a supporter reads with --verbose: how the report ended, never its query (it carries
 // the hardware address); the mark is written whatever the outcome.
-TEST_F(HeadlessFixture, TheLogSaysHowTheReportEnded) {
+TEST_F(FirstOpenReport, TheLogSaysHowTheReportEnded) {
     using Kind = platform::FetchOutcome::Kind;
     const struct {
         platform::FetchOutcome outcome;

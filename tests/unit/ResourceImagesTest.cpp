@@ -5,7 +5,9 @@ namespace {
 using platform::Image;
 using platform::ResourceKind;
 
-TEST_F(HeadlessFixture, BitmapsAreSharedAndPngTemplatesAreFreshEachTime) {
+class ResourceImages : public HeadlessFixture {};
+
+TEST_F(ResourceImages, BitmapsAreSharedAndPngTemplatesAreFreshEachTime) {
     backend.AddResource(161, ResourceKind::Bitmap, Image(60, 20, false));
     backend.AddResource(166, ResourceKind::Png, Image(194, 215, true));
     ResourceImageCache& cache = ResourceImageCache::Instance();
@@ -27,7 +29,7 @@ TEST_F(HeadlessFixture, BitmapsAreSharedAndPngTemplatesAreFreshEachTime) {
     EXPECT_TRUE(cache.GetImage(167)->IsNull()) << "167 goes the PNG way";
 }
 
-TEST_F(HeadlessFixture, PicturesCarryTheirExportAtTwiceTheSizeOnlyWhenItIsExactlyThat) {
+TEST_F(ResourceImages, PicturesCarryTheirExportAtTwiceTheSizeOnlyWhenItIsExactlyThat) {
     struct Case {
         const char* what;
         int id;
@@ -71,7 +73,7 @@ TEST(LauncherPicture, PremultipliesWithIntegerDivision) {
     EXPECT_EQ(result, (std::vector<std::uint8_t>{100, 50, 25, 128, 10, 20, 30, 255, 0, 0, 0, 0}));
 }
 
-TEST_F(HeadlessFixture, LauncherShowsItsPremultipliedPictureAtBothResolutions) {
+TEST_F(ResourceImages, LauncherShowsItsPremultipliedPictureAtBothResolutions) {
     Image picture(1016, 680, true);
     std::uint8_t* corner = picture.PixelAt(0, 0);
     corner[0] = 200, corner[1] = 100, corner[2] = 50, corner[3] = 128;
@@ -94,7 +96,7 @@ TEST_F(HeadlessFixture, LauncherShowsItsPremultipliedPictureAtBothResolutions) {
     app.InitInstance();
 }
 
-TEST_F(HeadlessFixture, MissingLauncherPictureGivesAPlainDarkLauncher) {
+TEST_F(ResourceImages, MissingLauncherPictureGivesAPlainDarkLauncher) {
     COrvexClientApp app;
     Ui().ScriptModalRun([&](platform::headless::HeadlessWindow& launcher) {
         ASSERT_TRUE(launcher.LayeredPicture());

@@ -368,7 +368,9 @@ TEST_F(SkinnedFrameTest, EmptyTitleDrawsNoTextAndClipSkipsButtons) {
     });
 }
 
-TEST_F(HeadlessFixture, NoFrameTemplatePaintsNothingButButtonsStillWork) {
+class SkinnedFrameWithoutTemplate : public HeadlessFixture {};
+
+TEST_F(SkinnedFrameWithoutTemplate, NoFrameTemplatePaintsNothingButButtonsStillWork) {
     ChtmlbrowserDlg game;  // no pictures registered at all
     Ui().ScriptModalRun([&](HeadlessWindow& window) {
         window.ResizeTo({1000, 700});

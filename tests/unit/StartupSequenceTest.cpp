@@ -60,7 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{"escape_and_enter_never_end_it", LauncherEnding::KeysOnly, DialogResult::Cancel, false}),
     CaseName());
 
-TEST_F(HeadlessFixture, AfterAQuitRequestNoModalWindowRuns) {
+class Startup : public HeadlessFixture {};
+
+TEST_F(Startup, AfterAQuitRequestNoModalWindowRuns) {
     COrvexClientApp app;
     Ui().ScriptModalRun([&](HeadlessWindow&) { backend.Ui().RequestQuit(); });
     app.InitInstance();
@@ -70,7 +72,7 @@ TEST_F(HeadlessFixture, AfterAQuitRequestNoModalWindowRuns) {
     EXPECT_EQ(Ui().ModalRuns().size(), 1u);
 }
 
-TEST_F(HeadlessFixture, OneLauncherObjectPerProcess) {
+TEST_F(Startup, OneLauncherObjectPerProcess) {
     COrvexClientApp app;
     Ui().ScriptModalRun([&](HeadlessWindow& launcher) { launcher.Events().OnCloseRequested(); });
     app.InitInstance();
@@ -81,7 +83,7 @@ TEST_F(HeadlessFixture, OneLauncherObjectPerProcess) {
     EXPECT_EQ(app.LauncherInstance(), first);
 }
 
-TEST_F(HeadlessFixture, LauncherShowsItsPictureCentredWithThePanelOverIt) {
+TEST_F(Startup, LauncherShowsItsPictureCentredWithThePanelOverIt) {
     COrvexClientApp app;
     Ui().ScriptModalRun([&](HeadlessWindow& launcher) {
         ASSERT_TRUE(launcher.LayeredPicture().has_value());
@@ -98,7 +100,7 @@ TEST_F(HeadlessFixture, LauncherShowsItsPictureCentredWithThePanelOverIt) {
 
 // The invisible caption keeps its close button: the plaque in the artwork's top right
 // corner; every other point of the launcher moves it.
-TEST_F(HeadlessFixture, TheLauncherCornerPlaqueIsTheCaptionsCloseSpot) {
+TEST_F(Startup, TheLauncherCornerPlaqueIsTheCaptionsCloseSpot) {
     using platform::HitTestCode;
     COrvexClientDlg launcher;
     struct Case {

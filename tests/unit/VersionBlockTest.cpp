@@ -40,7 +40,9 @@ TEST(VersionBlockParse, SkipsCommentsAndMalformedTranslations) {
     EXPECT_EQ(block.Query("\\StringFileInfo\\080404b0\\ProductName"), std::nullopt);
 }
 
-TEST_F(HeadlessFixture, TruncatedElfGivesError) {
+class FileVersionOfABrokenFile : public HeadlessFixture {};
+
+TEST_F(FileVersionOfABrokenFile, TruncatedElfGivesError) {
     const std::filesystem::path truncated = InstallDirectory() / "truncated";
     std::ifstream in(std::string(ORVEX_FIXTURE_DIR) + "/version_single.elf", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
