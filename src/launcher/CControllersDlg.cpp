@@ -1,5 +1,8 @@
 #include "CControllersDlg.h"
 
+#include <optional>
+#include <type_traits>
+
 #include "../app/AppSettings.h"
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
@@ -17,8 +20,10 @@
 namespace {
 
 // Process-wide: the one host handler, created at the panel's first DocumentComplete and
-// gone with the panel.
-std::unique_ptr<CDocHostUIHandlerImpl> g_pHostUIHandler;
+// gone with the panel. A panel that lives until the process ends outlives every static, so
+// the handler has nothing to destroy at exit.
+std::optional<CDocHostUIHandlerImpl> g_pHostUIHandler;
+static_assert(std::is_trivially_destructible_v<std::optional<CDocHostUIHandlerImpl>>);
 
 // Where the customer-service face sits on the launcher artwork.
 constexpr platform::Rect kServiceButtonRect{80, 586, 80 + 104, 586 + 31};
@@ -47,7 +52,7 @@ CControllersDlg::~CControllersDlg() {
     g_pHostUIHandler.reset();
 }
 
-CDocHostUIHandlerImpl* CControllersDlg::HostUIHandler() { return g_pHostUIHandler.get(); }
+CDocHostUIHandlerImpl* CControllersDlg::HostUIHandler() { return g_pHostUIHandler ? &*g_pHostUIHandler : nullptr; }
 
 void CControllersDlg::ResetProcessStateForTests() { g_pHostUIHandler.reset(); }
 
@@ -144,9 +149,9 @@ void CControllersDlg::OnLoadFailed(const std::string& url, const std::string& er
 }
 
 void CControllersDlg::OnDocumentComplete(const std::string& url) {
-    if (g_pHostUIHandler == nullptr) {
+    if (!g_pHostUIHandler) {
         if (m_browser.GetDocument()) {
-            g_pHostUIHandler = std::make_unique<CDocHostUIHandlerImpl>();
+            g_pHostUIHandler.emplace();
             m_browser.SetUIHandler(*g_pHostUIHandler);
         }
         NavigateToStartPage();
