@@ -83,32 +83,30 @@ void HeadlessUserInterface::SetTrayShown(bool shown) {
     }
 }
 
-const HeadlessUserInterface::TrayEntry* HeadlessUserInterface::TrayEntryWithId(int id) const {
-    for (const TrayEntry& entry : m_trayIcons) {
-        if (entry.id == id) {
-            return &entry;
-        }
+const HeadlessUserInterface::TrayEntry* HeadlessUserInterface::UsableTrayIcon(int id) const {
+    if (!m_trayShown) {
+        return nullptr;  // nothing on screen to use
     }
-    return nullptr;
+    const auto found = std::ranges::find(m_trayIcons, id, &TrayEntry::id);
+    return found != m_trayIcons.end() ? &*found : nullptr;
 }
 
-// Each report goes to a copy of the entry: the handler may remove the icon.
-bool HeadlessUserInterface::ActivateTrayIcon(int id) {
-    const TrayEntry* entry = TrayEntryWithId(id);
-    if (entry == nullptr || !m_trayShown) {
+// Each report goes to the handler by a copy of its pointer: the handler may remove the icon.
+bool HeadlessUserInterface::ReportTrayUse(int id, void (TrayEvents::*report)(int)) {
+    const TrayEntry* entry = UsableTrayIcon(id);
+    if (entry == nullptr) {
         return false;
     }
     TrayEvents* events = entry->events;
-    events->OnTrayActivated(id);
+    (events->*report)(id);
     return true;
 }
 
+bool HeadlessUserInterface::ActivateTrayIcon(int id) { return ReportTrayUse(id, &TrayEvents::OnTrayActivated); }
+
 bool HeadlessUserInterface::PickTrayMenuItem(int id, int command) {
-    const TrayEntry* entry = TrayEntryWithId(id);
-    if (entry == nullptr || !m_trayShown) {
-        return false;
-    }
-    const bool offered = std::ranges::any_of(entry->menu, [command](const TrayMenuItem& item) {
+    const TrayEntry* entry = UsableTrayIcon(id);
+    const bool offered = entry != nullptr && std::ranges::any_of(entry->menu, [command](const TrayMenuItem& item) {
         return item.command == command && item.state == MenuItemState::Enabled;
     });
     if (!offered) {
@@ -119,15 +117,7 @@ bool HeadlessUserInterface::PickTrayMenuItem(int id, int command) {
     return true;
 }
 
-bool HeadlessUserInterface::DismissTrayMenu(int id) {
-    const TrayEntry* entry = TrayEntryWithId(id);
-    if (entry == nullptr || !m_trayShown) {
-        return false;
-    }
-    TrayEvents* events = entry->events;
-    events->OnTrayMenuDismissed(id);
-    return true;
-}
+bool HeadlessUserInterface::DismissTrayMenu(int id) { return ReportTrayUse(id, &TrayEvents::OnTrayMenuDismissed); }
 
 void HeadlessUserInterface::RequestQuit() {
     m_quitRequested = true;

@@ -99,7 +99,9 @@ public:
     void Unregister(HeadlessWindow* window);
 
 private:
-    const TrayEntry* TrayEntryWithId(int id) const;
+    // The icon with this id, while a tray shows it.
+    const TrayEntry* UsableTrayIcon(int id) const;
+    bool ReportTrayUse(int id, void (TrayEvents::*report)(int));
 
     std::deque<ScriptedItem<ModalScript>> m_modalScripts;
     std::deque<ScriptedItem<MessageBoxResult>> m_answers;
