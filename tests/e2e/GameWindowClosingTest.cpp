@@ -35,7 +35,7 @@ protected:
         if (GetParam().way == CloseBy::AltF4) {
             ASSERT_TRUE(display.CloseWithWindowManager(game));
         } else {
-            ClickCaptionButton(kCloseButton);
+            ClickCaptionButton(caption::kClose);
         }
     }
 
@@ -81,7 +81,7 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     EXPECT_EQ(display.WindowName(game), kGameTitle);
     EXPECT_TRUE(install->Running());
     EXPECT_TRUE(OtherInstances().empty());
-    EXPECT_TRUE(display.Windows("^Varnholt$").empty());
+    EXPECT_TRUE(display.Windows(e2e::LauncherWindow::kNamePattern).empty());
 
     // "Yes": this process ends well and a fresh one shows the launcher again.
     AskToClose();
@@ -104,17 +104,13 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     const auto executable = std::filesystem::weakly_canonical(install->Executable()).string();
     EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{executable});
 
-    const auto window = display.WaitForWindow("^Varnholt$", 60s);
-    ASSERT_TRUE(window.has_value()) << "no launcher after the restart; " << Diagnostics();
-    EXPECT_EQ(display.WindowPid(*window), pid);
+    const auto restartedLauncher = e2e::LauncherWindow::WaitFor(display);
+    ASSERT_TRUE(restartedLauncher.has_value()) << "no launcher after the restart; " << Diagnostics();
+    EXPECT_EQ(display.WindowPid(restartedLauncher->Id()), pid);
     EXPECT_EQ(OtherInstances(), std::vector<pid_t>{pid});
     // The new launcher shows the sign-in page again (from the cache, so no request needed).
-    const auto geometry = display.Geometry(*window);
-    ASSERT_TRUE(geometry.has_value());
-    const auto button = layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
     // A fresh process's first paint of the demo sign-in page takes seconds on a loaded machine.
-    const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + ".png"), 90s);
-    EXPECT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "see " << e2e::ArtifactPath(Name() + ".png");
+    EXPECT_TRUE(e2e::SignInPage(display, *restartedLauncher).WaitUntilShown(e2e::ArtifactPath(Name() + ".png"), 90s));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing,

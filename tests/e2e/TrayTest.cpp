@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "Artifacts.h"
+#include "CaptionButton.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FailureEvidence.h"
 #include "FrameActions.h"
 #include "PortalServer.h"
 #include "SessionBus.h"
@@ -17,9 +19,6 @@ using namespace std::chrono_literals;
 using e2e::ScreenPoint;
 
 namespace {
-
-constexpr int kMinimiseFromRight = 64;  // the minimise button's centre, from the right edge
-constexpr int kCaptionY = 20;
 
 enum class Tray { None, XEmbed };
 
@@ -75,9 +74,8 @@ protected:
     }
 
     void Minimise() {
-        const auto window = Window();
-        ASSERT_TRUE(actions->GlidePointer({window.x + window.width - kMinimiseFromRight, window.y + kCaptionY}));
-        ASSERT_TRUE(actions->Click());
+        ASSERT_TRUE(actions->GlidePointer(e2e::caption::kMinimise.Centre(Window())));
+        ASSERT_TRUE(display->Click());
     }
 
     // Minimised into the tray: unmapped and out of the taskbar.
@@ -104,7 +102,7 @@ protected:
     std::optional<e2e::WindowGeometry> OpenTrayMenu() {
         const auto icon = WaitForIcon();
         if (!icon) return std::nullopt;
-        if (!actions->GlidePointer(Centre(*icon)) || !actions->Click(3)) return std::nullopt;
+        if (!actions->GlidePointer(Centre(*icon)) || !display->Click(3)) return std::nullopt;
         return WaitForMenu(30s);
     }
 
@@ -147,7 +145,7 @@ protected:
             },
             30s);
         if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted; " << Evidence("menu");
-        if (!actions->Click()) return ::testing::AssertionFailure() << "click";
+        if (!display->Click()) return ::testing::AssertionFailure() << "click";
         return ::testing::AssertionSuccess();
     }
 
@@ -171,11 +169,7 @@ protected:
 
     static std::string Name() { return e2e::CurrentTestName(); }
 
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(Name() + "-" + tag + ".png");
-        if (display) display->Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + (install ? install->Output() : std::string());
-    }
+    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
 
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     std::unique_ptr<e2e::DisplaySession> display;
@@ -211,7 +205,7 @@ TEST_F(TrayTest, ADismissedTrayMenuStillShowsTheWindowMaximisedInFront) {
     const auto menu = OpenTrayMenu();
     ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
     // Closed without a choice: a click on the empty desktop beside the panel.
-    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && actions->Click());
+    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && display->Click());
     EXPECT_TRUE(WaitForMaximised()) << Evidence("dismissed");
     EXPECT_TRUE(Managed()) << "not back in the taskbar";
     EXPECT_TRUE(install->Running());
@@ -296,7 +290,7 @@ TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRigh
     // A single left click and a middle click do nothing.
     for (const int button : {1, 2}) {
         SCOPED_TRACE("button " + std::to_string(button));
-        ASSERT_TRUE(actions->Click(button));
+        ASSERT_TRUE(display->Click(button));
         EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << Evidence("single-click");
         EXPECT_FALSE(actions->IsViewable(game)) << Evidence("single-click");
     }

@@ -10,6 +10,7 @@
 
 #include "ClientOutputCheck.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "WindowManagerClose.h"
 
 namespace e2e {
@@ -171,6 +172,10 @@ std::string ReadWhole(const std::filesystem::path& path) {
 }  // namespace
 
 std::string ClientInstall::ReadConfig() const { return ReadWhole(ConfigFile()); }
+
+bool ClientInstall::WaitForConfigEnding(const std::string& ending, std::chrono::milliseconds timeout) const {
+    return WaitUntil([&] { return ReadConfig().ends_with(ending); }, timeout);
+}
 
 std::string ClientInstall::Output() const {
     return ReadWhole(Root() / "client.log") + ReadWhole(Root() / "client-errors.log");

@@ -58,6 +58,8 @@ public:
     std::filesystem::path ConfigFile() const { return AppDirectory() / "pm_config.ini"; }
     std::filesystem::path HomeDirectory() const { return Root() / "home"; }
     std::string ReadConfig() const;
+    // Polls until the settings file ends with these characters (the client appends its marks).
+    bool WaitForConfigEnding(const std::string& ending, std::chrono::milliseconds timeout) const;
 
     // Starts the client on the display. Extra variables override the prepared environment.
     void Start(const DisplaySession& display, const std::vector<std::string>& arguments = {},

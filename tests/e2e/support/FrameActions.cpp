@@ -56,21 +56,8 @@ CommandResult FrameActions::Tool(const std::vector<std::string>& argv, std::chro
     return ChildProcess::Run(argv, ToolEnvironment(m_display), timeout);
 }
 
-std::optional<ScreenPoint> FrameActions::Pointer() const {
-    const CommandResult result = Tool({"xdotool", "getmouselocation", "--shell"});
-    const auto x = ShellValue(result.output, "X");
-    const auto y = ShellValue(result.output, "Y");
-    if (!result.Ok() || !x || !y) return std::nullopt;
-    return ScreenPoint{*x, *y};
-}
-
-bool FrameActions::MovePointer(ScreenPoint to) const {
-    if (Pointer() == to) return true;
-    return Tool({"xdotool", "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)}).Ok();
-}
-
 bool FrameActions::GlidePointer(ScreenPoint to, int steps) const {
-    const auto from = Pointer();
+    const auto from = m_display.Pointer();
     if (!from) return false;
     steps = std::max(1, steps);
     // One xdotool for the whole glide: a process per step made a glide take most of a
@@ -95,11 +82,9 @@ bool FrameActions::ButtonDown(int button) const { return Tool({"xdotool", "mouse
 
 bool FrameActions::ButtonUp(int button) const { return Tool({"xdotool", "mouseup", std::to_string(button)}).Ok(); }
 
-bool FrameActions::Click(int button) const { return Tool({"xdotool", "click", std::to_string(button)}).Ok(); }
-
 bool FrameActions::DoubleClick(ScreenPoint at) const {
     // Well inside the toolkit's double-click time (400 ms by default).
-    return MovePointer(at) && Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
+    return m_display.MovePointer(at) && Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
 }
 
 bool FrameActions::Drag(ScreenPoint from, ScreenPoint by, int steps, const std::function<bool()>& arrived) const {

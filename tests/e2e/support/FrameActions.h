@@ -14,14 +14,9 @@
 #include "ChildProcess.h"
 #include "DisplaySession.h"
 #include "ScreenImage.h"
+#include "ScreenPoint.h"
 
 namespace e2e {
-
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const ScreenPoint&) const = default;
-};
 
 // Polls the condition until it holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
@@ -38,15 +33,10 @@ class FrameActions {
 public:
     explicit FrameActions(const DisplaySession& display) : m_display(display) {}
 
-    std::optional<ScreenPoint> Pointer() const;
-    // Jumps there in one motion. Unlike `xdotool mousemove --sync`, returns at once when the
-    // pointer is already there (xdotool then waits ~15 s for a motion that never comes).
-    bool MovePointer(ScreenPoint to) const;
     // Moves there from where the pointer is in even steps, as a hand on a mouse does.
     bool GlidePointer(ScreenPoint to, int steps = 8) const;
     bool ButtonDown(int button = 1) const;
     bool ButtonUp(int button = 1) const;
-    bool Click(int button = 1) const;  // where the pointer is
     bool DoubleClick(ScreenPoint at) const;
     // Press at `from`, glide by `by` in steps, wait until `arrived` holds (when given),
     // release.
