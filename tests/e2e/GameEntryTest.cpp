@@ -20,7 +20,7 @@ protected:
                               e2e::GameClientStandIn gameClient = e2e::GameClientStandIn::Absent) {
         std::vector<std::string> config = {SignInPageSetting()};
         config.insert(config.end(), extraConfig.begin(), extraConfig.end());
-        StartClient(config, gameClient);
+        ASSERT_NO_FATAL_FAILURE(StartClient(config, gameClient));
         ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     }
 

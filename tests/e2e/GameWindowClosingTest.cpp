@@ -110,7 +110,8 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     EXPECT_EQ(OtherInstances(), std::vector<pid_t>{pid});
     // The new launcher shows the sign-in page again (from the cache, so no request needed).
     // A fresh process's first paint of the demo sign-in page takes seconds on a loaded machine.
-    EXPECT_TRUE(e2e::SignInPage(display, *restartedLauncher).WaitUntilShown(e2e::ArtifactPath(Name() + ".png"), 90s));
+    const e2e::SignInPage signIn(display, *restartedLauncher);
+    EXPECT_TRUE(signIn.WaitUntilShown(e2e::ArtifactPath(Name() + ".png"), 90s));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing,

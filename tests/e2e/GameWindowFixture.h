@@ -36,7 +36,7 @@ protected:
     // Starts the client on the sign-in page and enters the game the given way, then waits
     // for the game window.
     void EnterGame(e2e::Entry how = e2e::Entry::QuickEnter) {
-        StartLauncher(SignInPageSetting());
+        ASSERT_NO_FATAL_FAILURE(StartLauncher(SignInPageSetting()));
         ASSERT_TRUE(WaitForSignInPainted()) << Diagnostics();
         ASSERT_TRUE(SignIn().Enter(how));
         ASSERT_TRUE(display.WaitForWindowGone(launcher.Id(), 30s)) << Diagnostics();

@@ -217,7 +217,8 @@ TEST_P(HiDpi, TheLauncherKeepsItsLogicalSizeAndTheTextAndArtworkAreCrisp) {
     };
     const Artwork captionArt[] = {
         {"the small icon", "icon-7-16.png", {2, 2, 12, 8}, [](const auto&) { return layout::Point{15 + 2, 13 + 2}; }},
-        {"the minimise glyph", "163.png", {0, 0, 20, 20}, [&](const auto& w) { return cornerOf(e2e::caption::kMinimise, w); }},
+        {"the minimise glyph", "163.png", {0, 0, 20, 20},
+         [&](const auto& w) { return cornerOf(e2e::caption::kMinimise, w); }},
         {"the close glyph", "161.png", {0, 0, 20, 20}, [&](const auto& w) { return cornerOf(e2e::caption::kClose, w); }},
     };
     const e2e::ScreenImage caption = e2e::ScreenImage::Load(captionFile);

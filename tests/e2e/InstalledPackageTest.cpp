@@ -212,7 +212,8 @@ TEST_F(InstalledPackage, ShowsTheSignInPageTheDistributorConfigured) {
     ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
     const auto signIn = m_portal->WaitForRequest("/login.html", 30s);
     ASSERT_TRUE(signIn.has_value()) << "the distributor's sign-in page was never requested; output:\n" << package.Output();
-    EXPECT_TRUE(e2e::SignInPage(*m_display, *launcher).WaitUntilShown(e2e::ArtifactPath("InstalledPackage-sign-in.png")));
+    const e2e::SignInPage page(*m_display, *launcher);
+    EXPECT_TRUE(page.WaitUntilShown(e2e::ArtifactPath("InstalledPackage-sign-in.png")));
 
     ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
 }

@@ -152,7 +152,9 @@ TEST_F(SignInTrouble, AProxyLoginIsAskedForAndACancelledOneGivesTheErrorPage) {
         std::optional<e2e::WindowId> found;
         e2e::WaitUntil(
             [&] {
-                for (const e2e::WindowId window : display.ProcessWindows(install->Pid(), "^需要登录$")) found = window;
+                for (const e2e::WindowId window : display.ProcessWindows(install->Pid(), "^需要登录$")) {
+                    found = window;
+                }
                 return found.has_value();
             },
             60s);

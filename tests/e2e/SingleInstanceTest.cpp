@@ -124,8 +124,9 @@ TEST(SingleInstance, WithoutASessionBusEachStartRuns) {
     e2e::ClientInstall second({.configLines = config});
     first.Start(display);
     second.Start(display);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return display.Windows(e2e::LauncherWindow::kNamePattern).size() == 2; }, 60s))
-        << display.Windows(e2e::LauncherWindow::kNamePattern).size() << " launchers; " << first.Output() << second.Output();
+    const auto launchers = [&] { return display.Windows(e2e::LauncherWindow::kNamePattern).size(); };
+    EXPECT_TRUE(e2e::WaitUntil([&] { return launchers() == 2; }, 60s))
+        << launchers() << " launchers; " << first.Output() << second.Output();
     EXPECT_EQ(first.Output().find("varnholt-WARNING"), std::string::npos) << "no bus is no fault: " << first.Output();
 }
 

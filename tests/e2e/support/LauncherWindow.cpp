@@ -11,7 +11,8 @@ std::optional<LauncherWindow> LauncherWindow::Start(ClientInstall& install, cons
     return WaitFor(display);
 }
 
-std::optional<LauncherWindow> LauncherWindow::WaitFor(const DisplaySession& display, std::chrono::milliseconds timeout) {
+std::optional<LauncherWindow> LauncherWindow::WaitFor(const DisplaySession& display,
+                                                      std::chrono::milliseconds timeout) {
     const auto window = display.WaitForWindow(kNamePattern, timeout);
     if (!window) return std::nullopt;
     return Measure(display, *window);

@@ -20,7 +20,7 @@ ScreenPoint SignInPage::OnScreen(layout::Point inPage) const {
                                                       std::chrono::milliseconds timeout) const {
     const ScreenPoint gold = OnScreen(kButtonGold);
     const auto shot = m_display.WaitForPixel(gold.x, gold.y, IsLauncherGold, file, timeout);
-    if (!shot) return ::testing::AssertionFailure() << "no screenshot of the sign-in page could be taken (" << file << ")";
+    if (!shot) return ::testing::AssertionFailure() << "no screenshot could be taken into " << file.string();
     const Rgb seen = shot->Pixel(gold.x, gold.y);
     if (IsLauncherGold(seen)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "no sign-in page: " << seen.Hex() << " at " << gold.x << "," << gold.y
