@@ -149,24 +149,6 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The new instance a confirmed close starts, ended by the test.
-    std::vector<std::unique_ptr<e2e::ProcessGuard>> GuardRestartedInstances() const {
-        std::vector<std::unique_ptr<e2e::ProcessGuard>> guards;
-        const auto executable = std::filesystem::weakly_canonical(install->Executable());
-        e2e::WaitUntil(
-            [&] {
-                for (const auto& process : e2e::ListProcesses()) {
-                    if (process.pid != install->Pid() && e2e::ProcessExecutable(process.pid) == executable &&
-                        e2e::ProcessExecutable(process.parent) != executable) {
-                        guards.push_back(std::make_unique<e2e::ProcessGuard>(process.pid));
-                    }
-                }
-                return !guards.empty();
-            },
-            30s);
-        return guards;
-    }
-
     static std::string Name() { return e2e::CurrentTestName(); }
 
     std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
@@ -192,7 +174,8 @@ TEST_F(TrayTest, QuittingFromTheTrayMenuEndsThisInstanceCleanly) {
     ASSERT_TRUE(question.has_value()) << Evidence("question");
     ASSERT_TRUE(display->Activate(*question) && display->Key("alt+y"));
     const auto status = install->WaitForExit(60s);
-    const auto restarted = GuardRestartedInstances();
+    // The new instance a confirmed close starts, ended by the test.
+    const auto restarted = install->GuardOtherInstances(30s);
     ASSERT_TRUE(status.has_value()) << Evidence("exit");
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install->Output();
     EXPECT_FALSE(HasSanitizerReport(install->Output())) << install->Output();
