@@ -290,33 +290,9 @@ TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
     // keys typed before the menu has taken the keyboard would be lost.
     ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
     ASSERT_TRUE(display.Click(3));
-    std::optional<e2e::WindowGeometry> menu;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            // The menu, not the icon's tooltip that the hover may have brought up.
-            for (const auto window : actions.WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
-                if (window != game && actions.Property(window, "_NET_WM_WINDOW_TYPE")
-                                              .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
-                    menu = display.Geometry(window);
-                }
-            }
-            return menu.has_value();
-        },
-        5s))
-        << "the tray menu did not open; " << Evidence("tray-menu");
-    const ScreenPoint show{menu->x + menu->width / 2, menu->y + menu->height / 4};
-    ASSERT_TRUE(actions.GlidePointer(show));
-    const ScreenPoint itemEdge{menu->x + 6, show.y};
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            const auto area = actions.Capture({itemEdge.x, itemEdge.y, 1, 1}, e2e::ArtifactPath(Name() + "-item.png"));
-            if (!area) return false;
-            const e2e::Rgb lit = area->Pixel(itemEdge.x, itemEdge.y);
-            return lit.b > lit.r + 60;  // the menu's selection colour
-        },
-        5s))
-        << "显示 is not highlighted; " << Evidence("tray-menu");
-    ASSERT_TRUE(display.Click());
+    const auto menu = actions.WaitForPopupMenu(5s);
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("tray-menu");
+    ASSERT_TRUE(actions.PickMenuItem(*menu, 1, 5s)) << "显示; " << Evidence("tray-menu");
 
     // WM_HINTS tells whether the client asked for the window to be mapped iconified.
     EXPECT_TRUE(WaitForMaximised(10s)) << "after 显示: " << DescribeWindow() << "\n"

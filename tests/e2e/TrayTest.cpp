@@ -103,50 +103,18 @@ protected:
         const auto icon = WaitForIcon();
         if (!icon) return std::nullopt;
         if (!actions->GlidePointer(Centre(*icon)) || !display->Click(3)) return std::nullopt;
-        return WaitForMenu(30s);
+        return actions->WaitForPopupMenu(30s);
     }
 
     static ScreenPoint Centre(const e2e::WindowGeometry& area) {
         return {area.x + area.width / 2, area.y + area.height / 2};
     }
 
-    // The tray menu's geometry once it is on screen.
-    std::optional<e2e::WindowGeometry> WaitForMenu(std::chrono::milliseconds timeout) const {
-        std::optional<e2e::WindowGeometry> menu;
-        e2e::WaitUntil(
-            [&] {
-                // The menu, not the icon's tooltip, which may be up as well.
-                for (const auto window : actions->WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
-                    if (window == game) continue;
-                    if (actions->Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") ==
-                        std::string::npos) {
-                        continue;
-                    }
-                    menu = display->Geometry(window);
-                }
-                return menu.has_value();
-            },
-            timeout);
-        return menu;
-    }
-
-    // Picks the item in the given quarter of the menu's height once the pointer has lit it:
-    // a click before the menu has taken the pointer would be lost.
-    ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarter) {
-        const ScreenPoint item{menu.x + menu.width / 2, menu.y + menu.height * quarter / 4};
-        if (!actions->GlidePointer(item)) return ::testing::AssertionFailure() << "pointer";
-        const ScreenPoint edge{menu.x + 6, item.y};
-        const bool lit = e2e::WaitUntil(
-            [&] {
-                const auto area = actions->Capture({edge.x, edge.y, 1, 1}, e2e::ArtifactPath(Name() + "-item.png"));
-                if (!area) return false;
-                const e2e::Rgb pixel = area->Pixel(edge.x, edge.y);
-                return pixel.b > pixel.r + 60;  // the menu's selection colour
-            },
-            30s);
-        if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted; " << Evidence("menu");
-        if (!display->Click()) return ::testing::AssertionFailure() << "click";
-        return ::testing::AssertionSuccess();
+    // Picks the item this many quarters down the menu.
+    ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarters) const {
+        const auto picked = actions->PickMenuItem(menu, quarters, 30s);
+        if (!picked) return ::testing::AssertionFailure() << picked.message() << "; " << Evidence("menu");
+        return picked;
     }
 
     static std::string Name() { return e2e::CurrentTestName(); }
@@ -274,20 +242,21 @@ TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRigh
     for (const int button : {1, 2}) {
         SCOPED_TRACE("button " + std::to_string(button));
         ASSERT_TRUE(display->Click(button));
-        EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << Evidence("single-click");
+        EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value()) << Evidence("single-click");
         EXPECT_FALSE(actions->IsViewable(game)) << Evidence("single-click");
     }
     // A left double click shows the window maximised, without the menu.
     ASSERT_TRUE(actions->DoubleClick(Centre(*icon)));
     EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("double-click");
-    EXPECT_FALSE(WaitForMenu(0ms).has_value());
+    EXPECT_FALSE(actions->WaitForPopupMenu(0ms).has_value());
 
     // The right button opens the menu when it is let go, not when it goes down.
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->ButtonDown(3));
-    EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << "the menu opened on the press; " << Evidence("right-press");
+    EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value())
+        << "the menu opened on the press; " << Evidence("right-press");
     ASSERT_TRUE(actions->ButtonUp(3));
-    const auto menu = WaitForMenu(30s);
+    const auto menu = actions->WaitForPopupMenu(30s);
     ASSERT_TRUE(menu.has_value()) << "no menu on the release; " << Evidence("right-release");
     ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
     EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");

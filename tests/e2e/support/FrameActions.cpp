@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Artifacts.h"
+#include "ClientInstall.h"
 
 namespace e2e {
 
@@ -143,6 +144,39 @@ std::optional<ScreenArea> FrameActions::Capture(const PixelRect& area, const std
     ScreenArea captured{area, ScreenImage::Load(file)};
     if (captured.image.Width() != area.width || captured.image.Height() != area.height) return std::nullopt;
     return captured;
+}
+
+std::optional<WindowGeometry> FrameActions::WaitForPopupMenu(std::chrono::milliseconds timeout) const {
+    std::optional<WindowGeometry> menu;
+    WaitUntil(
+        [&] {
+            for (const WindowId window : WindowsOfClass(ClientInstall::kWindowClassPattern)) {
+                if (Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
+                    menu = m_display.Geometry(window);
+                }
+            }
+            return menu.has_value();
+        },
+        timeout);
+    return menu;
+}
+
+::testing::AssertionResult FrameActions::PickMenuItem(const WindowGeometry& menu, int quarters,
+                                                      std::chrono::milliseconds timeout) const {
+    const ScreenPoint item{menu.x + menu.width / 2, menu.y + menu.height * quarters / 4};
+    if (!GlidePointer(item)) return ::testing::AssertionFailure() << "the pointer did not get to the item";
+    const ScreenPoint edge{menu.x + 6, item.y};
+    const bool lit = WaitUntil(
+        [&] {
+            const auto area = Capture({edge.x, edge.y, 1, 1}, ArtifactPath(CurrentTestName() + "-item.png"));
+            if (!area) return false;
+            const Rgb pixel = area->Pixel(edge.x, edge.y);
+            return pixel.b > pixel.r + 60;  // the menu's selection colour
+        },
+        timeout);
+    if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted";
+    if (!m_display.Click()) return ::testing::AssertionFailure() << "the click failed";
+    return ::testing::AssertionSuccess();
 }
 
 std::filesystem::path ImagesDirectory() { return DemoPortalRoot().parent_path().parent_path() / "images"; }

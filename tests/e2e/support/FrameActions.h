@@ -3,6 +3,8 @@
 // frame (hover, press and hold, drag, double-click) and what the window manager and the
 // tray make of it, read back through xdotool, xprop, xwininfo and screenshots.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -55,6 +57,14 @@ public:
 
     // A screenshot of just this part of the screen (faster than the whole of it).
     std::optional<ScreenArea> Capture(const PixelRect& area, const std::filesystem::path& file) const;
+
+    // The client's pop-up menu (the tray icon's) once it is on screen; not the icon's
+    // tooltip, which may be up as well.
+    std::optional<WindowGeometry> WaitForPopupMenu(std::chrono::milliseconds timeout) const;
+    // Glides onto the item this many quarters down the menu and clicks it once the pointer
+    // has lit it: a click before the menu has taken the pointer would be lost.
+    ::testing::AssertionResult PickMenuItem(const WindowGeometry& menu, int quarters,
+                                            std::chrono::milliseconds timeout) const;
 
 private:
     CommandResult Tool(const std::vector<std::string>& argv,
