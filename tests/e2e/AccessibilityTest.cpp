@@ -7,23 +7,22 @@
 
 #include "AccessibleButtons.h"
 #include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
+#include "CaptionButton.h"
+#include "ClientFixture.h"
 #include "FrameActions.h"
-#include "PortalServer.h"
 #include "ScreenLayout.h"
 #include "SessionBus.h"
 
 using namespace std::chrono_literals;
 using e2e::AccessibleButton;
 using e2e::AccessibleButtons;
+namespace caption = e2e::caption;
 namespace layout = e2e::layout;
 
 namespace {
 
 // The mark is the artwork's gold; the faces' own edges are dark brown.
 bool IsMarkGold(const e2e::Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 140 && c.r > c.b + 60; }
-bool IsSignInGold(const e2e::Rgb& c) { return c.r > 170 && c.g > 120 && c.b < 130; }
 
 std::set<std::string> Names(const std::vector<AccessibleButton>& buttons) {
     std::set<std::string> names;
@@ -40,27 +39,21 @@ std::string Describe(const std::vector<AccessibleButton>& buttons) {
     return text.empty() ? "no buttons on the accessibility bus\n" : text;
 }
 
-class Accessibility : public ::testing::Test {
+// On a desktop session's bus, whose accessibility bus the test asks.
+class Accessibility : public e2e::ClientFixture {
 protected:
-    void SetUp() override { portal.Start(); }
+    void SetUp() override {
+        ClientFixture::SetUp();
+        bus = std::make_unique<e2e::SessionBus>();
+    }
 
-    void StartClient() {
-        install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-            .configLines = {"page=" + portal.Url("/login.html?game=varnholt"), "home=" + portal.Url("/home.html"),
-                            "charge=" + portal.Url("/charge.html"), "bbs=" + portal.Url("/bbs.html"),
-                            "service=" + portal.Url("/service.html")}});
-        const e2e::Environment onTheBus = AccessibleButtons::ClientEnvironment(bus);
-        install->Start(display, {}, &onTheBus);
-        const auto window = display.WaitForWindow("^Varnholt$", 60s);
-        ASSERT_TRUE(window.has_value()) << install->Output();
-        launcher = *window;
-        buttons = std::make_unique<AccessibleButtons>(display, bus, install->Pid());
-        const auto geometry = display.Geometry(launcher);
-        ASSERT_TRUE(geometry.has_value());
-        launcherTopLeft = {geometry->x, geometry->y};
-        const auto login = layout::OnScreen(launcherTopLeft, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-        const auto shot = display.WaitForPixel(login.x, login.y, IsSignInGold, e2e::ArtifactPath(Name() + "-signin.png"));
-        ASSERT_TRUE(shot && IsSignInGold(shot->Pixel(login.x, login.y))) << "no sign-in page; " << install->Output();
+    void StartOnTheSignInPage() {
+        Install({SignInPageSetting(), "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html"),
+                 "bbs=" + portal.Url("/bbs.html"), "service=" + portal.Url("/service.html")});
+        const e2e::Environment onTheBus = AccessibleButtons::ClientEnvironment(*bus);
+        ASSERT_NO_FATAL_FAILURE(StartInstalled({}, &onTheBus));
+        buttons = std::make_unique<AccessibleButtons>(display, *bus, install->Pid());
+        ASSERT_TRUE(WaitForSignInPainted()) << install->Output();
     }
 
     // Presses Tab until the button has the focus: the page before it takes Tabs of its own.
@@ -108,25 +101,11 @@ protected:
         return button != nullptr ? *button : AccessibleButton{};
     }
 
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(Name() + "-" + tag + ".png");
-        display.Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + (install ? install->Output() : std::string());
-    }
-
-    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    e2e::SessionBus bus;
-    std::unique_ptr<e2e::ClientInstall> install;
     std::unique_ptr<AccessibleButtons> buttons;
-    e2e::WindowId launcher = 0;
-    layout::Point launcherTopLeft;
 };
 
 TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAndPresses) {
-    StartClient();
+    StartOnTheSignInPage();
     const std::pair<const char*, layout::Point> expected[] = {
         {"官网", layout::kLauncherHomeButton}, {"充值", layout::kLauncherChargeButton},
         {"论坛", layout::kLauncherBbsButton},  {"关闭", layout::kLauncherCloseButton},
@@ -136,7 +115,7 @@ TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAn
     ASSERT_EQ(Names(seen), (std::set<std::string>{"官网", "充值", "论坛", "关闭", "客服中心"})) << Describe(seen);
     for (const auto& [name, centre] : expected) {
         const AccessibleButton* button = AccessibleButtons::Named(seen, name);
-        const auto at = layout::LauncherOnScreen(launcherTopLeft, centre);
+        const auto at = launcher.OnScreen(centre);
         EXPECT_TRUE(button->focusable && button->showing) << name;
         EXPECT_TRUE(at.x >= button->x && at.x < button->x + button->width && at.y >= button->y &&
                     at.y < button->y + button->height)
@@ -145,7 +124,7 @@ TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAn
     EXPECT_EQ(AccessibleButtons::Focused(seen), "") << "a stray Enter must press nothing";
 
     // Tab goes through them in reading order; the focused one wears the mark.
-    ASSERT_TRUE(display.Activate(launcher));
+    ASSERT_TRUE(display.Activate(launcher.Id()));
     ASSERT_NO_FATAL_FAILURE(TabTo("官网", 1));
     ExpectMark(Button("官网"), true, "home-focused");
     ExpectMark(Button("充值"), false, "home-focused");
@@ -161,34 +140,35 @@ TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAn
 
     ASSERT_TRUE(buttons->Press("客服中心"));
     ExpectOpened(3, "/service.html");
-    EXPECT_EQ(display.Windows("^Varnholt$").size(), 1u);
+    EXPECT_EQ(display.Windows(e2e::LauncherWindow::kNamePattern).size(), 1u);
     EXPECT_TRUE(install->Running());
 }
 
 TEST_F(Accessibility, CaptionButtonsAreNamedPushButtonsThatTheKeyboardReachesAndPresses) {
-    StartClient();
+    StartOnTheSignInPage();
     e2e::FrameActions actions(display);
-    const auto quick = layout::OnScreen(launcherTopLeft, layout::kQuickEnterButton);
-    ASSERT_TRUE(actions.MovePointer({quick.x, quick.y}) && actions.Click());
+    ASSERT_TRUE(SignIn().Click(layout::kQuickEnterButton));
     const auto window = display.WaitForWindow("^Varnholt - ", 60s);
     ASSERT_TRUE(window.has_value()) << install->Output();
     ASSERT_TRUE(e2e::WaitUntil([&] { return actions.HasNetWmState(*window, "_NET_WM_STATE_MAXIMIZED_VERT"); }, 30s))
         << Evidence("entry");
 
-    // From the right: W - left .. W - right, rows 10 to 30; maximised, the middle glyph restores.
-    const std::tuple<const char*, int, int> expected[] = {
-        {"官网", 265, 225}, {"刷新", 220, 180}, {"清理", 175, 135}, {"充值", 130, 90},
-        {"最小化", 74, 54}, {"还原", 52, 32},   {"关闭", 30, 10},
+    // Where they are drawn; maximised, the middle glyph restores.
+    const std::pair<const char*, e2e::CaptionButton> expected[] = {
+        {"官网", caption::kHome},       {"刷新", caption::kReload},   {"清理", caption::kClearCache},
+        {"充值", caption::kCharge},     {"最小化", caption::kMinimise}, {"还原", caption::kMaximise},
+        {"关闭", caption::kClose},
     };
     const auto seen = buttons->WaitFor([](const auto& b) { return Names(b).contains("还原"); }, 60s);
     ASSERT_EQ(Names(seen), (std::set<std::string>{"官网", "刷新", "清理", "充值", "最小化", "还原", "关闭"}))
         << Describe(seen) << Evidence("names");
     const auto geometry = display.Geometry(*window);
     ASSERT_TRUE(geometry.has_value());
-    for (const auto& [name, left, right] : expected) {
+    for (const auto& [name, drawn] : expected) {
         const AccessibleButton* button = AccessibleButtons::Named(seen, name);
+        const e2e::PixelRect place = drawn.OnScreen(*geometry);
         EXPECT_EQ((std::tuple{button->x, button->y, button->width, button->height}),
-                  (std::tuple{geometry->x + geometry->width - left, geometry->y + 10, left - right, 20}))
+                  (std::tuple{place.x, place.y, place.width, place.height}))
             << name;
         EXPECT_TRUE(button->focusable && button->showing) << name;
     }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <thread>
 
 #include "LauncherEdgeCasesFixture.h"
 
@@ -16,8 +15,8 @@ namespace {
 // How the sign-in page reaches the game entry, and the address the entry has.
 struct HandOff {
     const char* name;
-    bool signIn;           // the form post, answered by a redirect to the entry; else "快速进入"
-    const char* entry;     // path and query of the game entry
+    e2e::Entry how;     // signing in: the form post, answered by a redirect to the entry
+    const char* entry;  // path and query of the game entry
 
     friend void PrintTo(const HandOff& handOff, std::ostream* out) { *out << handOff.name; }
 };
@@ -25,23 +24,11 @@ struct HandOff {
 class ExternalGameClientHandOff : public LauncherEdgeCases, public ::testing::WithParamInterface<HandOff> {};
 
 TEST_P(ExternalGameClientHandOff, TheEntryNeverLeavesAndTheStandInGetsItsAddress) {
-    StartClient({SignInPage(), "airclient=true"}, true);
+    StartClient({SignInPageSetting(), "airclient=true"}, GameClientStandIn::Installed);
     ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
-    const auto click = [&](layout::Point inPage) {
-        const auto point = layout::OnScreen(launcherTopLeft, inPage);
-        ASSERT_TRUE(display.ClickAt(point.x, point.y));
-    };
-    if (GetParam().signIn) {
-        click(layout::kAccountField);
-        ASSERT_TRUE(display.Type("hero01"));
-        click(layout::kPasswordField);
-        ASSERT_TRUE(display.Type("secret"));
-        click(layout::kLoginButton);
-    } else {
-        click(layout::kQuickEnterButton);
-    }
+    ASSERT_TRUE(SignIn().Enter(GetParam().how));
 
-    ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Requests();
+    ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Diagnostics();
     const auto status = WaitForExitWithoutOtherWindows(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
@@ -51,7 +38,7 @@ TEST_P(ExternalGameClientHandOff, TheEntryNeverLeavesAndTheStandInGetsItsAddress
     EXPECT_EQ(calls.front(), (e2e::CallLog::Call{GameClientPath().string(), "p", portal.Url(GetParam().entry)}));
     // Stopped before its request was made: the portal never heard of the game page.
     EXPECT_EQ(portal.CountRequests("/game/"), 0u);
-    if (GetParam().signIn) {
+    if (GetParam().how == e2e::Entry::SignIn) {
         const auto post = portal.WaitForRequest("/login", 1s);
         ASSERT_TRUE(post.has_value());
         EXPECT_EQ(post->method, "POST");
@@ -60,8 +47,9 @@ TEST_P(ExternalGameClientHandOff, TheEntryNeverLeavesAndTheStandInGetsItsAddress
 }
 
 INSTANTIATE_TEST_SUITE_P(LauncherEdgeCases, ExternalGameClientHandOff,
-                         ::testing::Values(HandOff{"QuickEnter", false, "/game/play.html?server_id=S1&quick=1"},
-                                           HandOff{"SignInRedirect", true, "/game/play.html?server_id=S1&entry=login"}),
+                         ::testing::Values(HandOff{"QuickEnter", e2e::Entry::QuickEnter, "/game/play.html?server_id=S1&quick=1"},
+                                           HandOff{"SignInRedirect", e2e::Entry::SignIn,
+                                                   "/game/play.html?server_id=S1&entry=login"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // What stands at game/OrvexClient when it cannot be started.
@@ -81,7 +69,8 @@ class UnusableExternalGameClient : public LauncherEdgeCases, public ::testing::W
 
 TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
     const std::string entry = "/game/play.html?server_id=S1&quick=1";
-    Install({EntryPage(entry), "airclient=true"}, GetParam() != Unusable::Missing);
+    Install({EntryPage(entry), "airclient=true"},
+            GetParam() == Unusable::Missing ? GameClientStandIn::Absent : GameClientStandIn::Installed);
     if (GetParam() == Unusable::NotExecutable) {
         std::filesystem::permissions(GameClientPath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     } else if (GetParam() == Unusable::Directory) {
@@ -100,20 +89,16 @@ TEST_P(UnusableExternalGameClient, TheLauncherStaysOnItsPage) {
 
     // A while later: still the launcher on that page, and nothing else. An absence, so time
     // is the condition: a started game client or game window shows within these 2 s.
-    const auto until = Clock::now() + 2s;
-    while (Clock::now() < until) {
-        for (const auto& name : OtherClientWindows()) ADD_FAILURE() << "window '" << name << "' opened";
-        std::this_thread::sleep_for(200ms);
-    }
+    ExpectNoOtherClientWindowsFor(launcher.Id(), 2s);
     EXPECT_TRUE(install->Running()) << install->Output();
-    const auto shown = display.Windows("^Varnholt$");
-    EXPECT_NE(std::find(shown.begin(), shown.end(), launcher), shown.end()) << "the launcher is gone";
+    const auto shown = display.Windows(e2e::LauncherWindow::kNamePattern);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), launcher.Id()), shown.end()) << "the launcher is gone";
     EXPECT_TRUE(WaitForPagePixel({40, 200}, IsEntryGreen, Name() + ".png")) << "see " << e2e::ArtifactPath(Name() + ".png");
     EXPECT_EQ(portal.CountRequests("/game/"), 0u);
     EXPECT_TRUE(install->ExternalGameClientCalls().Calls().empty());
 
     // And it still closes as usual.
-    const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
+    const auto status = install->CloseAndWaitForExit(display, launcher.Id(), 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
 }
@@ -160,9 +145,9 @@ class AwkwardGameAddress : public LauncherEdgeCases, public ::testing::WithParam
 
 TEST_P(AwkwardGameAddress, ReachesTheExternalGameClientAsOneArgument) {
     // The page goes on at once: the launcher may come and go between two looks.
-    Install({EntryPage(GetParam().target, GetParam().pad), "airclient=true"}, true);
+    Install({EntryPage(GetParam().target, GetParam().pad), "airclient=true"}, GameClientStandIn::Installed);
     install->Start(display);
-    ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Requests();
+    ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << Diagnostics();
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();

@@ -2,82 +2,51 @@
 // its own game window or to the external game client.
 #include <gtest/gtest.h>
 
-
 #include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "ScreenLayout.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 #include "ScreenImage.h"
+#include "ScreenLayout.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
 
 namespace {
 
-class GameEntry : public ::testing::Test {
+class GameEntry : public e2e::ClientFixture {
 protected:
-    void SetUp() override { portal.Start(); }
-
     // Installs and starts the client with the demo sign-in page and these extra lines,
     // then waits until the sign-in page has painted in the launcher.
-    void StartClient(std::vector<std::string> extraConfig, bool externalGameClient = false) {
-        std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+    void StartOnTheSignInPage(std::vector<std::string> extraConfig,
+                              e2e::GameClientStandIn gameClient = e2e::GameClientStandIn::Absent) {
+        std::vector<std::string> config = {SignInPageSetting()};
         config.insert(config.end(), extraConfig.begin(), extraConfig.end());
-        install = std::make_unique<e2e::ClientInstall>(
-            e2e::ClientInstall::Options{.configLines = config, .externalGameClient = externalGameClient});
-        install->Start(display);
-        const auto window = display.WaitForWindow("^Varnholt$", 60s);
-        ASSERT_TRUE(window.has_value()) << install->Output();
-        launcher = *window;
-        const auto geometry = display.Geometry(launcher);
-        ASSERT_TRUE(geometry.has_value());
-        launcherTopLeft = {geometry->x, geometry->y};
+        ASSERT_NO_FATAL_FAILURE(StartClient(config, gameClient));
         ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     }
 
-    bool WaitForSignInPainted() {
-        const auto button = layout::OnScreen(launcherTopLeft, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-        const auto image = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + "-signin.png"));
-        return image && IsGold(image->Pixel(button.x, button.y));
-    }
-
     // The game page's dark header has painted over the web view's white (the page starts
-    // below the 39-pixel caption and inside the 3-pixel edge).
+    // below the caption and inside the edge).
     bool WaitForGamePainted(e2e::WindowId game) {
         const auto geometry = display.Geometry(game);
         if (!geometry) return false;
         const auto dark = [](const e2e::Rgb& color) { return color.r < 80 && color.g < 80 && color.b < 80; };
-        const int x = geometry->x + 3 + 8;
-        const int y = geometry->y + 39 + 8;
+        const int x = geometry->x + layout::kGameWebViewOrigin.x + 8;
+        const int y = geometry->y + layout::kGameWebViewOrigin.y + 8;
         const auto image = display.WaitForPixel(x, y, dark, e2e::ArtifactPath(Name() + ".png"));
         return image && dark(image->Pixel(x, y));
     }
 
-    static bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
-
-    void ClickInPage(layout::Point inPage) {
-        const auto point = layout::OnScreen(launcherTopLeft, inPage);
-        ASSERT_TRUE(display.ClickAt(point.x, point.y));
-    }
-
-    static std::string Name() { return e2e::CurrentTestName(); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    std::unique_ptr<e2e::ClientInstall> install;
-    e2e::WindowId launcher = 0;
-    layout::Point launcherTopLeft;
+    void ClickInPage(layout::Point inPage) { ASSERT_TRUE(SignIn().Click(inPage)); }
 };
 
 TEST_F(GameEntry, QuickEnterOpensTheGameWindowOnTheGameAddress) {
-    StartClient({});
+    StartOnTheSignInPage({});
     ClickInPage(layout::kQuickEnterButton);
 
     const auto game = display.WaitForWindow("^Varnholt - ", 60s);
     ASSERT_TRUE(game.has_value()) << install->Output();
     EXPECT_EQ(display.WindowName(*game), "Varnholt - 风暴要塞");
-    EXPECT_TRUE(display.WaitForWindowGone(launcher, 10s));
+    EXPECT_TRUE(display.WaitForWindowGone(launcher.Id(), 10s));
 
     // The game window loaded the entry the launcher gave up, exactly once.
     const auto entry = portal.WaitForRequest("/game/play.html", 30s);
@@ -101,11 +70,8 @@ TEST_F(GameEntry, QuickEnterOpensTheGameWindowOnTheGameAddress) {
 }
 
 TEST_F(GameEntry, SigningInCarriesTheSessionIntoTheGameWindow) {
-    StartClient({});
-    ClickInPage(layout::kAccountField);
-    ASSERT_TRUE(display.Type("hero01"));
-    ClickInPage(layout::kPasswordField);
-    ASSERT_TRUE(display.Type("secret"));
+    StartOnTheSignInPage({});
+    ASSERT_TRUE(SignIn().FillInDemoAccount());
     ClickInPage(layout::kServerRows[1]);
     ClickInPage(layout::kLoginButton);
 
@@ -131,7 +97,7 @@ TEST_F(GameEntry, SigningInCarriesTheSessionIntoTheGameWindow) {
 }
 
 TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {
-    StartClient({"airclient=true"}, true);
+    StartOnTheSignInPage({"airclient=true"}, e2e::GameClientStandIn::Installed);
     ClickInPage(layout::kQuickEnterButton);
 
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << install->Output();

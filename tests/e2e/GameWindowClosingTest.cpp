@@ -35,7 +35,7 @@ protected:
         if (GetParam().way == CloseBy::AltF4) {
             ASSERT_TRUE(display.CloseWithWindowManager(game));
         } else {
-            ClickCaptionButton(kCloseButton);
+            ClickCaptionButton(caption::kClose);
         }
     }
 
@@ -49,20 +49,6 @@ protected:
             if (display.WaitForWindow("^关闭提示$", 15s)) return;
             std::fprintf(stderr, "no close question yet; asking again\n");
         } while (Clock::now() < deadline);
-    }
-
-    // Processes running the installed client, the one we started aside. A client's own
-    // short-lived fork (on its way to start a helper) runs the same file; it is no instance.
-    std::vector<pid_t> OtherInstances() const {
-        std::vector<pid_t> found;
-        const auto executable = std::filesystem::weakly_canonical(install->Executable());
-        for (const auto& process : e2e::ListProcesses()) {
-            if (process.pid != install->Pid() && e2e::ProcessExecutable(process.pid) == executable &&
-                e2e::ProcessExecutable(process.parent) != executable) {
-                found.push_back(process.pid);
-            }
-        }
-        return found;
     }
 };
 
@@ -80,8 +66,8 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
     EXPECT_TRUE(GameWindowShown());
     EXPECT_EQ(display.WindowName(game), kGameTitle);
     EXPECT_TRUE(install->Running());
-    EXPECT_TRUE(OtherInstances().empty());
-    EXPECT_TRUE(display.Windows("^Varnholt$").empty());
+    EXPECT_TRUE(install->OtherInstances().empty());
+    EXPECT_TRUE(display.Windows(e2e::LauncherWindow::kNamePattern).empty());
 
     // "Yes": this process ends well and a fresh one shows the launcher again.
     AskToClose();
@@ -92,29 +78,20 @@ TEST_P(GameWindowClosing, AsksFirstAndAYesRestartsTheClientWithoutArguments) {
 
     // The new instance runs in a session of its own, out of reach of the install's
     // clean-up: each one found is ended by the test.
-    std::vector<std::unique_ptr<e2e::ProcessGuard>> restarted;
-    e2e::WaitUntil(
-        [&] {
-            for (const pid_t pid : OtherInstances()) restarted.push_back(std::make_unique<e2e::ProcessGuard>(pid));
-            return !restarted.empty();
-        },
-        30s);
+    const auto restarted = install->GuardOtherInstances(30s);
     ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
     const pid_t pid = restarted.front()->Pid();
     const auto executable = std::filesystem::weakly_canonical(install->Executable()).string();
     EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{executable});
 
-    const auto window = display.WaitForWindow("^Varnholt$", 60s);
-    ASSERT_TRUE(window.has_value()) << "no launcher after the restart; " << Diagnostics();
-    EXPECT_EQ(display.WindowPid(*window), pid);
-    EXPECT_EQ(OtherInstances(), std::vector<pid_t>{pid});
+    const auto restartedLauncher = e2e::LauncherWindow::WaitFor(display);
+    ASSERT_TRUE(restartedLauncher.has_value()) << "no launcher after the restart; " << Diagnostics();
+    EXPECT_EQ(display.WindowPid(restartedLauncher->Id()), pid);
+    EXPECT_EQ(install->OtherInstances(), std::vector<pid_t>{pid});
     // The new launcher shows the sign-in page again (from the cache, so no request needed).
-    const auto geometry = display.Geometry(*window);
-    ASSERT_TRUE(geometry.has_value());
-    const auto button = layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
     // A fresh process's first paint of the demo sign-in page takes seconds on a loaded machine.
-    const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + ".png"), 90s);
-    EXPECT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "see " << e2e::ArtifactPath(Name() + ".png");
+    const e2e::SignInPage signIn(display, *restartedLauncher);
+    EXPECT_TRUE(signIn.WaitUntilShown(e2e::ArtifactPath(Name() + ".png"), 90s));
 }
 
 INSTANTIATE_TEST_SUITE_P(GameWindow, GameWindowClosing,

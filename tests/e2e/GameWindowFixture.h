@@ -11,57 +11,35 @@
 #include <vector>
 
 #include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
+#include "CaptionButton.h"
+#include "ClientFixture.h"
 #include "FrameActions.h"
-#include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
-#include "SessionBus.h"
 
 namespace game_window_test {
 
 using namespace std::chrono_literals;
+namespace caption = e2e::caption;
 namespace layout = e2e::layout;
 using demo_portal::RequestRecord;
 
 using Clock = std::chrono::steady_clock;
 
-// Caption buttons, by their centre's distance from the window's right edge; all at y 20.
-constexpr int kReloadButton = 200;
-constexpr int kClearCacheButton = 155;
-constexpr int kCloseButton = 20;
-constexpr int kCaptionY = 20;
-// Where the game page's web view starts in the window.
-constexpr layout::Point kWebViewOrigin{3, 39};
 // The "公告" link in play.html's header, in page coordinates.
 constexpr layout::Point kNoticeLink{350, 22};
 
 inline const std::string kGameTitle = "Varnholt - 风暴要塞";
 
-inline bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
-
-class GameWindow : public ::testing::Test {
+class GameWindow : public e2e::ClientFixture {
 protected:
-    void SetUp() override { portal.Start(); }
-
-    // Starts the client on the sign-in page and enters the game with "快速进入", or by
-    // signing in, then waits for the game window.
-    void EnterGame(bool signIn = false) {
-        StartLauncher("page=" + portal.Url("/login.html?game=varnholt"));
-        const auto button = layout::OnScreen(launcherTopLeft, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-        const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(Name() + "-signin.png"));
-        ASSERT_TRUE(shot && IsGold(shot->Pixel(button.x, button.y))) << "no sign-in page; " << Diagnostics();
-        if (signIn) {
-            ClickInPage(layout::kAccountField);
-            ASSERT_TRUE(display.Type("hero01"));
-            ClickInPage(layout::kPasswordField);
-            ASSERT_TRUE(display.Type("secret"));
-            ClickInPage(layout::kLoginButton);
-        } else {
-            ClickInPage(layout::kQuickEnterButton);
-        }
-        ASSERT_TRUE(display.WaitForWindowGone(launcher, 30s)) << Diagnostics();
+    // Starts the client on the sign-in page and enters the game the given way, then waits
+    // for the game window.
+    void EnterGame(e2e::Entry how = e2e::Entry::QuickEnter) {
+        ASSERT_NO_FATAL_FAILURE(StartLauncher(SignInPageSetting()));
+        ASSERT_TRUE(WaitForSignInPainted()) << Diagnostics();
+        ASSERT_TRUE(SignIn().Enter(how));
+        ASSERT_TRUE(display.WaitForWindowGone(launcher.Id(), 30s)) << Diagnostics();
         WaitForGameWindow();
     }
 
@@ -73,8 +51,7 @@ protected:
     }
 
     void Start(const std::string& page) {
-        install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-            .configLines = {page, "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html")}});
+        Install({page, "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html")});
         e2e::Environment environment = clientEnvironment;
         if (bus) environment.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
         install->Start(display, clientArguments, &environment);
@@ -82,12 +59,9 @@ protected:
 
     void StartLauncher(const std::string& page) {
         Start(page);
-        const auto window = display.WaitForWindow("^Varnholt$", 60s);
-        ASSERT_TRUE(window.has_value()) << Diagnostics();
-        launcher = *window;
-        const auto geometry = display.Geometry(launcher);
-        ASSERT_TRUE(geometry.has_value());
-        launcherTopLeft = {geometry->x, geometry->y};
+        const auto found = e2e::LauncherWindow::WaitFor(display);
+        ASSERT_TRUE(found.has_value()) << Diagnostics();
+        launcher = *found;
     }
 
     void WaitForGameWindow() {
@@ -99,17 +73,11 @@ protected:
         area = *geometry;
     }
 
-    void ClickInPage(layout::Point inPage) {
-        const auto point = layout::OnScreen(launcherTopLeft, inPage);
-        ASSERT_TRUE(display.ClickAt(point.x, point.y));
-    }
-
-    void ClickCaptionButton(int fromRight) {
-        ASSERT_TRUE(display.ClickAt(area.x + area.width - fromRight, area.y + kCaptionY));
-    }
+    void ClickCaptionButton(const e2e::CaptionButton& button) { ASSERT_TRUE(display.ClickAt(button.Centre(area))); }
 
     void ClickInGamePage(layout::Point inPage) {
-        ASSERT_TRUE(display.ClickAt(area.x + kWebViewOrigin.x + inPage.x, area.y + kWebViewOrigin.y + inPage.y));
+        ASSERT_TRUE(display.ClickAt({area.x + layout::kGameWebViewOrigin.x + inPage.x,
+                                     area.y + layout::kGameWebViewOrigin.y + inPage.y}));
     }
 
     // Answers the message box with this title by keyboard; true once it has gone.
@@ -168,45 +136,19 @@ protected:
     // Mapped, whatever its name (a page without a title leaves it empty).
     bool GameWindowShown() const { return !display.WaitForWindowGone(game, 0ms); }
 
-    // The client's windows besides the game window.
-    std::vector<std::string> OtherClientWindows() const {
-        std::vector<std::string> names;
-        for (const e2e::WindowId window : display.Windows(".")) {
-            if (window != game && display.WindowPid(window) == install->Pid()) names.push_back(display.WindowName(window));
-        }
-        return names;
-    }
-
     // The game page's slate header has painted in the game window (an empty view is
     // black or white).
     bool WaitForGamePainted(const std::string& artifact) {
         const auto header = [](const e2e::Rgb& color) { return color.Near({28, 32, 45}, 10); };
-        const int x = area.x + kWebViewOrigin.x + 700;
-        const int y = area.y + kWebViewOrigin.y + 6;
+        const int x = area.x + layout::kGameWebViewOrigin.x + 700;
+        const int y = area.y + layout::kGameWebViewOrigin.y + 6;
         const auto image = display.WaitForPixel(x, y, header, e2e::ArtifactPath(artifact));
         return image && header(image->Pixel(x, y));
     }
 
-    std::string Diagnostics() const {
-        std::string text = "portal requests:\n";
-        for (const auto& record : portal.Requests()) {
-            text += "  " + record.method + " :" + std::to_string(record.localPort) + " " + record.path + "?" +
-                    record.query.substr(0, 200) + "\n";
-        }
-        return text + "client output:\n" + (install ? install->Output() : std::string());
-    }
-
-    static std::string Name() { return e2e::CurrentTestName(); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    std::unique_ptr<e2e::SessionBus> bus;  // a desktop session's, when a test asks for one
     // Given to the client besides what the install prepares, when a test asks.
     std::vector<std::string> clientArguments;
     e2e::Environment clientEnvironment = e2e::Environment::Empty();
-    std::unique_ptr<e2e::ClientInstall> install;
-    e2e::WindowId launcher = 0;
-    layout::Point launcherTopLeft;
     e2e::WindowId game = 0;
     e2e::WindowGeometry area;
 };

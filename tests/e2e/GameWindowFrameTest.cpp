@@ -9,43 +9,31 @@
 #include <string_view>
 
 #include "Artifacts.h"
+#include "CaptionButton.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FailureEvidence.h"
 #include "FrameActions.h"
+#include "LauncherWindow.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "SignInPage.h"
 
 using namespace std::chrono_literals;
+using e2e::CaptionButton;
 using e2e::PixelRect;
 using e2e::ScreenPoint;
+namespace caption = e2e::caption;
 namespace layout = e2e::layout;
 
 namespace {
 
-constexpr int kCaptionHeight = 39;
-constexpr int kBorder = 3;
+constexpr int kCaptionHeight = layout::kGameCaptionHeight;
+constexpr int kBorder = layout::kGameBorder;
 constexpr int kRestoredWidth = 1254;
 constexpr int kRestoredHeight = 696;
 constexpr int kTolerance = 3;  // pixels the window manager may round a drag by
-
-// A caption button: from W - left to W - right of a window W wide, rows 10..30.
-struct CaptionButton {
-    const char* name;
-    int left;
-    int right;
-    int strip;       // res/images/<strip>.png: normal, hover and pressed frames
-    bool labelled;   // a text label is drawn over the middle of the face
-};
-
-constexpr CaptionButton kHome{"官网", 265, 225, 165, true};
-constexpr CaptionButton kReload{"刷新", 220, 180, 165, true};
-constexpr CaptionButton kClearCache{"清理", 175, 135, 165, true};
-constexpr CaptionButton kCharge{"充值", 130, 90, 165, true};
-constexpr CaptionButton kMinimise{"minimise", 74, 54, 163, false};
-constexpr CaptionButton kMaximise{"maximise", 52, 32, 162, false};
-constexpr CaptionButton kClose{"close", 30, 10, 161, false};
-constexpr CaptionButton kCaptionButtons[] = {kHome, kReload, kClearCache, kCharge, kMinimise, kMaximise, kClose};
 
 enum Face { kNormal = 0, kHover = 1, kPressed = 2 };
 constexpr const char* kFaceNames[] = {"normal", "hover", "pressed"};
@@ -71,37 +59,25 @@ protected:
         install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
             .configLines = {"page=" + portal.Url("/login.html?game=varnholt"), "home=" + portal.Url("/home.html"),
                             "charge=" + portal.Url("/charge.html")}});
-        install->Start(display);
-        const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
+        const auto launcher = e2e::LauncherWindow::Start(*install, display);
         ASSERT_TRUE(launcher.has_value()) << install->Output();
-        const auto launcherGeometry = display.Geometry(*launcher);
-        ASSERT_TRUE(launcherGeometry.has_value());
-        const layout::Point origin{launcherGeometry->x, launcherGeometry->y};
-        const auto login = layout::OnScreen(origin, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-        const auto gold = [](const e2e::Rgb& c) { return c.r > 170 && c.g > 120 && c.b < 130; };
-        const auto signIn = display.WaitForPixel(login.x, login.y, gold, e2e::ArtifactPath(Name() + "-signin.png"));
-        ASSERT_TRUE(signIn && gold(signIn->Pixel(login.x, login.y))) << install->Output();
-        const auto quick = layout::OnScreen(origin, layout::kQuickEnterButton);
-        ASSERT_TRUE(actions.MovePointer({quick.x, quick.y}) && actions.Click());
+        const e2e::SignInPage signIn(display, *launcher);
+        ASSERT_TRUE(signIn.WaitUntilShown(e2e::ArtifactPath(Name() + "-signin.png"))) << install->Output();
+        ASSERT_TRUE(signIn.Click(layout::kQuickEnterButton));
 
         const auto window = display.WaitForWindow("^Varnholt - ", 60s);
         ASSERT_TRUE(window.has_value()) << install->Output();
         game = *window;
         ASSERT_TRUE(WaitForMaximised(30s)) << Evidence("entry");
         ASSERT_TRUE(e2e::WaitUntil([&] { return PagePainted(); }, 30s)) << Evidence("entry");
-        for (const CaptionButton& button : kCaptionButtons) {
+        for (const CaptionButton& button : caption::kButtons) {
             ASSERT_TRUE(WaitForFace(button, kNormal, 10s)) << button.name;
         }
     }
 
-    static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+    static std::string Name() { return e2e::CurrentTestName(); }
 
-    // A screenshot of the whole display and the client's output, for failure messages.
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(Name() + "-" + tag + ".png");
-        display.Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + (install ? install->Output() : std::string());
-    }
+    std::string Evidence(const std::string& tag) const { return e2e::Evidence(display, install.get(), tag); }
 
     e2e::WindowGeometry Window() const { return display.Geometry(game).value_or(e2e::WindowGeometry{}); }
 
@@ -110,15 +86,7 @@ protected:
         return {window.x + x, window.y + y};
     }
 
-    PixelRect ButtonRect(const CaptionButton& button) const {
-        const auto window = Window();
-        return {window.x + window.width - button.left, window.y + 10, button.left - button.right, 20};
-    }
-
-    ScreenPoint ButtonCentre(const CaptionButton& button) const {
-        const PixelRect rect = ButtonRect(button);
-        return {rect.x + rect.width / 2, rect.y + rect.height / 2};
-    }
+    ScreenPoint ButtonCentre(const CaptionButton& button) const { return button.Centre(Window()); }
 
     // Caption band clear of the buttons, the icon and the title.
     ScreenPoint QuietCaption() const { return InWindow(Window().width - 300, 20); }
@@ -142,7 +110,7 @@ protected:
 
     // How far the button drawn on screen is from each of its strip's frames.
     std::vector<double> FaceDistances(const CaptionButton& button) {
-        const PixelRect rect = ButtonRect(button);
+        const PixelRect rect = button.OnScreen(Window());
         const auto area = actions.Capture(rect, e2e::ArtifactPath(Name() + "-face.png"));
         if (!area) return {};
         // The label covers the middle of a labelled face; its 3-pixel rim shows the frame.
@@ -220,11 +188,11 @@ protected:
 
     void ClickButton(const CaptionButton& button) {
         ASSERT_TRUE(actions.GlidePointer(ButtonCentre(button)));
-        ASSERT_TRUE(actions.Click());
+        ASSERT_TRUE(display.Click());
     }
 
     void Restore() {
-        ClickButton(kMaximise);
+        ClickButton(caption::kMaximise);
         ASSERT_TRUE(WaitForRestored()) << DescribeWindow() << "; " << Evidence("restore");
     }
 
@@ -248,11 +216,11 @@ protected:
 TEST_F(GameWindowFrame, CaptionButtonsShowHoverAndPressedFacesAndActOnlyOnARelease) {
     ASSERT_TRUE(actions.GlidePointer(QuietCaption()));
     SaveWindowPicture("game-window.png");
-    for (const CaptionButton& button : kCaptionButtons) {
+    for (const CaptionButton& button : caption::kButtons) {
         SCOPED_TRACE(button.name);
         ASSERT_TRUE(actions.GlidePointer(ButtonCentre(button)));
         EXPECT_TRUE(WaitForFace(button, kHover));
-        if (std::string_view(button.name) == kHome.name) SaveWindowPicture("game-window-hover.png");
+        if (std::string_view(button.name) == caption::kHome.name) SaveWindowPicture("game-window-hover.png");
         ASSERT_TRUE(actions.GlidePointer(QuietCaption()));
         EXPECT_TRUE(WaitForFace(button, kNormal));
 
@@ -261,16 +229,16 @@ TEST_F(GameWindowFrame, CaptionButtonsShowHoverAndPressedFacesAndActOnlyOnARelea
         ASSERT_TRUE(actions.GlidePointer(ButtonCentre(button)));
         ASSERT_TRUE(actions.ButtonDown());
         EXPECT_TRUE(WaitForFace(button, kPressed));
-        if (std::string_view(button.name) == kClose.name) SaveWindowPicture("game-window-pressed.png");
+        if (std::string_view(button.name) == caption::kClose.name) SaveWindowPicture("game-window-pressed.png");
         ASSERT_TRUE(actions.GlidePointer(QuietCaption()));
         EXPECT_TRUE(WaitForFace(button, kNormal));
         ASSERT_TRUE(actions.ButtonUp());
     }
     // Leaving the frame for the page lets go of the hover too.
-    ASSERT_TRUE(actions.GlidePointer(ButtonCentre(kHome)));
-    EXPECT_TRUE(WaitForFace(kHome, kHover));
+    ASSERT_TRUE(actions.GlidePointer(ButtonCentre(caption::kHome)));
+    EXPECT_TRUE(WaitForFace(caption::kHome, kHover));
     ASSERT_TRUE(actions.GlidePointer(QuietPage()));
-    EXPECT_TRUE(WaitForFace(kHome, kNormal));
+    EXPECT_TRUE(WaitForFace(caption::kHome, kNormal));
 
     // None of the presses acted: still maximised and in front, no question asked, nothing
     // opened in the browser.
@@ -283,10 +251,10 @@ TEST_F(GameWindowFrame, CaptionButtonsShowHoverAndPressedFacesAndActOnlyOnARelea
 
 TEST_F(GameWindowFrame, PointerOverThePageNeverLightsACaptionButton) {
     // Right below 官网, the page's own coordinates are those of the button in the window.
-    const ScreenPoint centre = ButtonCentre(kHome);
+    const ScreenPoint centre = ButtonCentre(caption::kHome);
     ASSERT_TRUE(actions.GlidePointer(QuietPage()));
     ASSERT_TRUE(actions.GlidePointer({centre.x + kBorder, centre.y + kCaptionHeight}));
-    EXPECT_TRUE(StaysNormal(kHome));
+    EXPECT_TRUE(StaysNormal(caption::kHome));
 }
 
 TEST_F(GameWindowFrame, PointerComingStraightFromThePageLightsTheButton) {
@@ -296,15 +264,15 @@ TEST_F(GameWindowFrame, PointerComingStraightFromThePageLightsTheButton) {
     bool lit = false;
     for (int attempt = 0; attempt < 3 && !lit; ++attempt) {
         ASSERT_TRUE(actions.GlidePointer(QuietPage()));
-        ASSERT_TRUE(WaitForFace(kHome, kNormal, 3s));
-        ASSERT_TRUE(actions.MovePointer(ButtonCentre(kHome)));
-        lit = WaitForFace(kHome, kHover, 3s);
+        ASSERT_TRUE(WaitForFace(caption::kHome, kNormal, 3s));
+        ASSERT_TRUE(display.MovePointer(ButtonCentre(caption::kHome)));
+        lit = WaitForFace(caption::kHome, kHover, 3s);
     }
     EXPECT_TRUE(lit);
 }
 
 TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
-    ASSERT_NO_FATAL_FAILURE(ClickButton(kMinimise));
+    ASSERT_NO_FATAL_FAILURE(ClickButton(caption::kMinimise));
     ASSERT_TRUE(display.WaitForWindowGone(game, 10s)) << DescribeWindow();
     EXPECT_TRUE(display.Windows("^Varnholt - ").empty());
     // Out of the taskbar too: the window manager no longer lists it.
@@ -321,34 +289,10 @@ TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
     // Its menu: "显示" first, "退出" second. The pointer picks the item once it is lit:
     // keys typed before the menu has taken the keyboard would be lost.
     ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
-    ASSERT_TRUE(actions.Click(3));
-    std::optional<e2e::WindowGeometry> menu;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            // The menu, not the icon's tooltip that the hover may have brought up.
-            for (const auto window : actions.WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
-                if (window != game && actions.Property(window, "_NET_WM_WINDOW_TYPE")
-                                              .find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
-                    menu = display.Geometry(window);
-                }
-            }
-            return menu.has_value();
-        },
-        5s))
-        << "the tray menu did not open; " << Evidence("tray-menu");
-    const ScreenPoint show{menu->x + menu->width / 2, menu->y + menu->height / 4};
-    ASSERT_TRUE(actions.GlidePointer(show));
-    const ScreenPoint itemEdge{menu->x + 6, show.y};
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            const auto area = actions.Capture({itemEdge.x, itemEdge.y, 1, 1}, e2e::ArtifactPath(Name() + "-item.png"));
-            if (!area) return false;
-            const e2e::Rgb lit = area->Pixel(itemEdge.x, itemEdge.y);
-            return lit.b > lit.r + 60;  // the menu's selection colour
-        },
-        5s))
-        << "显示 is not highlighted; " << Evidence("tray-menu");
-    ASSERT_TRUE(actions.Click());
+    ASSERT_TRUE(display.Click(3));
+    const auto menu = actions.WaitForPopupMenu(5s);
+    ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("tray-menu");
+    ASSERT_TRUE(actions.PickMenuItem(*menu, 1, 5s)) << "显示; " << Evidence("tray-menu");
 
     // WM_HINTS tells whether the client asked for the window to be mapped iconified.
     EXPECT_TRUE(WaitForMaximised(10s)) << "after 显示: " << DescribeWindow() << "\n"
@@ -364,7 +308,7 @@ TEST_F(GameWindowFrame, MaximiseButtonAndCaptionDoubleClickToggleMaximised) {
         std::function<bool()> act;
     };
     const Toggle toggles[] = {
-        {"maximise button", [&] { return actions.GlidePointer(ButtonCentre(kMaximise)) && actions.Click(); }},
+        {"maximise button", [&] { return actions.GlidePointer(ButtonCentre(caption::kMaximise)) && display.Click(); }},
         {"caption double-click",
          [&] { return actions.GlidePointer(QuietCaption()) && actions.DoubleClick(QuietCaption()); }},
     };
@@ -446,12 +390,12 @@ TEST_F(GameWindowFrame, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEvery
     const auto narrow = Window();
     EXPECT_EQ(narrow.height, kCaptionHeight + kBorder) << DescribeWindow();
     // Room for the icon at (15, 13) and the title's first characters from x 60 before 官网.
-    EXPECT_GE(narrow.width - kHome.left, 60 + 40) << DescribeWindow() << "; " << Evidence("narrow");
+    EXPECT_GE(narrow.width - caption::kHome.left, 60 + 40) << DescribeWindow() << "; " << Evidence("narrow");
     EXPECT_LE(narrow.width, 500) << "not much wider than the caption needs";
 
     ASSERT_TRUE(actions.GlidePointer({display.Width() - 10, display.Height() / 2}));
     SaveWindowPicture("game-window-narrowest.png");
-    for (const CaptionButton& button : kCaptionButtons) {
+    for (const CaptionButton& button : caption::kButtons) {
         EXPECT_TRUE(WaitForFace(button, kNormal)) << "at " << narrow.width << " pixels";
     }
     // The title's first characters are drawn in white between the icon and the buttons.

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <cstdio>
-#include <thread>
 
 #include "ChildProcess.h"
 #include "GameWindowFixture.h"
@@ -25,7 +24,7 @@ TEST_F(GameWindow, ThePageAndItsFrameReadTheVersionOnEveryLoad) {
         ASSERT_TRUE(frame.has_value()) << Diagnostics();
         EXPECT_EQ(frame->QueryValue("frame_version"), "1.0.0.1");
         EXPECT_EQ(frame->QueryValue("origin"), "http://127.0.0.1:" + std::to_string(portal.FramePort()));
-        if (load == 1) ClickCaptionButton(kReloadButton);
+        if (load == 1) ClickCaptionButton(caption::kReload);
     }
 }
 
@@ -43,14 +42,14 @@ TEST_F(GameWindow, TheTitleFollowsThePage) {
     display.Screenshot(e2e::ArtifactPath(Name() + "-untitled.png"));
 
     // "刷新" goes back to the game address, and its title comes back with it.
-    ClickCaptionButton(kReloadButton);
+    ClickCaptionButton(caption::kReload);
     const auto again = WaitForPageReport(2);
     ASSERT_TRUE(again.has_value()) << Diagnostics();
     EXPECT_TRUE(WaitForTitle(kGameTitle)) << display.WindowName(game);
 }
 
 TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
-    EnterGame(true);
+    EnterGame(e2e::Entry::SignIn);
     const auto first = WaitForPageReport(1);
     ASSERT_TRUE(first.has_value()) << Diagnostics();
     EXPECT_EQ(first->QueryValue("storage"), "absent");
@@ -59,16 +58,16 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     ASSERT_GE(crestFetches, 1u) << Diagnostics();
 
     // Loaded again, the page finds its storage and takes its picture from the cache.
-    ClickCaptionButton(kReloadButton);
+    ClickCaptionButton(caption::kReload);
     const auto cached = WaitForPageReport(2);
     ASSERT_TRUE(cached.has_value()) << Diagnostics();
     EXPECT_EQ(cached->QueryValue("storage"), "present");
     EXPECT_EQ(portal.CountRequests("/img/crest.svg"), crestFetches) << Diagnostics();
 
     // "No" clears nothing.
-    ClickCaptionButton(kClearCacheButton);
+    ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+n")) << "no cache question; " << Diagnostics();
-    ClickCaptionButton(kReloadButton);
+    ClickCaptionButton(caption::kReload);
     const auto kept = WaitForPageReport(3);
     ASSERT_TRUE(kept.has_value()) << Diagnostics();
     EXPECT_EQ(kept->QueryValue("storage"), "present");
@@ -76,11 +75,11 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     EXPECT_TRUE(display.Windows("^orvex-client$").empty()) << "a completion message after answering No";
 
     // "Yes" clears the cache and the page's storage, and says when it is done.
-    ClickCaptionButton(kClearCacheButton);
+    ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+y")) << Diagnostics();
     ASSERT_TRUE(Answer("orvex-client", "Return")) << "no completion message; " << Diagnostics();
     const size_t gamePageFetches = portal.CountRequests("/game/play.html");
-    ClickCaptionButton(kReloadButton);
+    ClickCaptionButton(caption::kReload);
     const auto cleared = WaitForPageReport(4);
     ASSERT_TRUE(cleared.has_value()) << Diagnostics();
     EXPECT_EQ(cleared->QueryValue("storage"), "absent");
@@ -141,7 +140,7 @@ TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinuteThenShows
     // The empty view shows the same dark colour as the page: the button tells them apart,
     // as the first run of its face colour down a column beside its text.
     const auto isButton = [](const e2e::Rgb& color) { return color.Near({0x2a, 0x21, 0x1b}, 4); };
-    const int top = area.y + kWebViewOrigin.y;
+    const int top = area.y + layout::kGameWebViewOrigin.y;
     const int middle = area.x + area.width / 2;
     const auto shot = e2e::ArtifactPath(Name() + ".png");
     std::optional<int> buttonY;
@@ -158,7 +157,7 @@ TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinuteThenShows
         30s);
     ASSERT_TRUE(buttonY.has_value()) << "no 重试 button; see " << shot << "; " << Diagnostics();
     EXPECT_EQ(PageReports().size(), 4u) << Diagnostics();
-    ASSERT_TRUE(display.ClickAt(middle, *buttonY));
+    ASSERT_TRUE(display.ClickAt({middle, *buttonY}));
     ASSERT_TRUE(WaitForPageReport(5).has_value()) << Diagnostics();
     EXPECT_TRUE(install->Running());
     EXPECT_TRUE(GameWindowShown());
@@ -185,11 +184,7 @@ TEST_F(GameWindow, EnterAndEscapeReachThePageAndNeverCloseTheWindow) {
         ASSERT_TRUE(seen.has_value()) << "the page did not get the key; " << Diagnostics();
         EXPECT_EQ(seen->QueryValue("key"), press.seenAs);
     }
-    const auto until = Clock::now() + 2s;
-    while (Clock::now() < until) {
-        for (const auto& name : OtherClientWindows()) ADD_FAILURE() << "window '" << name << "' opened";
-        std::this_thread::sleep_for(200ms);
-    }
+    ExpectNoOtherClientWindowsFor(game, 2s);
     EXPECT_TRUE(GameWindowShown());
     EXPECT_EQ(display.WindowName(game), kGameTitle);
     EXPECT_TRUE(install->Running());
@@ -221,13 +216,13 @@ TEST_F(GameWindow, AHostilePageCannotBreakTheClient) {
         EXPECT_TRUE(GameWindowShown());
         EXPECT_TRUE(WaitForTitle("Varnholt - 试炼场")) << display.WindowName(game);
         // And it still paints the page (its dark red background).
-        const int x = area.x + kWebViewOrigin.x + 1500;
-        const int y = area.y + kWebViewOrigin.y + 600;
+        const int x = area.x + layout::kGameWebViewOrigin.x + 1500;
+        const int y = area.y + layout::kGameWebViewOrigin.y + 600;
         const auto red = [](const e2e::Rgb& color) { return color.Near({0x2b, 0x0d, 0x0d}, 8); };
         const auto shot = e2e::ArtifactPath(Name() + "-" + std::to_string(load) + ".png");
         const auto image = display.WaitForPixel(x, y, red, shot);
         EXPECT_TRUE(image && red(image->Pixel(x, y))) << "see " << shot;
-        if (load == 1) ClickCaptionButton(kReloadButton);
+        if (load == 1) ClickCaptionButton(caption::kReload);
     }
 }
 

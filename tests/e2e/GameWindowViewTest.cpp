@@ -9,20 +9,25 @@
 #include <functional>
 
 #include "Artifacts.h"
+#include "CaptionButton.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FailureEvidence.h"
 #include "FrameActions.h"
+#include "LauncherGold.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
+#include "ScreenLayout.h"
 #include "SessionBus.h"
 #include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
+namespace caption = e2e::caption;
 
 namespace {
 
-constexpr int kCaptionHeight = 39;
-constexpr int kBorder = 3;
+constexpr int kCaptionHeight = e2e::layout::kGameCaptionHeight;
+constexpr int kBorder = e2e::layout::kGameBorder;
 // The frame template's body (res/images/164.png at 8, 39).
 constexpr e2e::Rgb kFrameBody{20, 17, 15};
 // scroll-play.html's one colour.
@@ -45,9 +50,9 @@ protected:
     bool WaitForGameWindow(const std::string& namePattern) {
         return e2e::WaitUntil(
             [&] {
-                for (const e2e::WindowId window : display->Windows(namePattern)) {
+                for (const e2e::WindowId window : display->ProcessWindows(install->Pid(), namePattern)) {
                     const auto geometry = display->Geometry(window);
-                    if (geometry && geometry->width == display->Width() && display->WindowPid(window) == install->Pid()) {
+                    if (geometry && geometry->width == display->Width()) {
                         game = window;
                         area = *geometry;
                         return true;
@@ -60,11 +65,7 @@ protected:
 
     e2e::ScreenPoint InWindow(int x, int y) const { return {area.x + x, area.y + y}; }
 
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(e2e::CurrentTestName() + "-" + tag + ".png");
-        display->Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + install->Output();
-    }
+    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
 
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     std::unique_ptr<e2e::DisplaySession> display;
@@ -86,19 +87,6 @@ std::vector<std::string> StrayPixels(const e2e::ScreenImage& shot, const e2e::Pi
         }
     }
     return stray;
-}
-
-// The loading indication's gold (ring and text).
-bool IsGold(const e2e::Rgb& c) { return c.r > 170 && c.g > 120 && c.b < 130; }
-
-int CountPixels(const e2e::ScreenImage& shot, const e2e::PixelRect& rect, const std::function<bool(const e2e::Rgb&)>& is) {
-    int count = 0;
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        for (int x = rect.x; x < rect.x + rect.width; ++x) {
-            count += is(shot.Pixel(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 bool Inside(const e2e::PixelRect& rect, const std::string& strayPixel) {
@@ -128,11 +116,11 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
     const auto waiting = display->WaitForScreen(
         [&](const e2e::ScreenImage& shot) {
             const e2e::Rgb frame = shot.Pixel(caption.x, caption.y);
-            return frame.r + frame.g + frame.b > 30 && CountPixels(shot, middle, IsGold) >= 20;
+            return frame.r + frame.g + frame.b > 30 && shot.CountMatching(middle, e2e::IsLauncherGold) >= 20;
         },
         shotFile, 60s);
     ASSERT_TRUE(waiting.has_value()) << Evidence("no-frame");
-    EXPECT_GE(CountPixels(*waiting, middle, IsGold), 20) << "no loading indication in the middle; see " << shotFile;
+    EXPECT_GE(waiting->CountMatching(middle, e2e::IsLauncherGold), 20) << "no loading indication in the middle; see " << shotFile;
     auto stray = StrayPixels(*waiting, client, kFrameBody, 16);
     std::erase_if(stray, [&](const std::string& pixel) { return Inside(middle, pixel); });
     EXPECT_TRUE(stray.empty()) << stray.size() << " pixels of the client area are not the frame's colour, first "
@@ -144,23 +132,23 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
     const auto pageShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png");
     const auto isPage = [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); };
     const auto painted = display->WaitForScreen(
-        [&](const e2e::ScreenImage& shot) { return CountPixels(shot, middle, isPage) == middle.width * middle.height; },
+        [&](const e2e::ScreenImage& shot) { return shot.CountMatching(middle, isPage) == middle.width * middle.height; },
         pageShot, 60s);
     ASSERT_TRUE(painted.has_value()) << Evidence("no-page-shot");
-    EXPECT_EQ(CountPixels(*painted, middle, isPage), middle.width * middle.height)
+    EXPECT_EQ(painted->CountMatching(middle, isPage), middle.width * middle.height)
         << "the indication stays over the painted page; see " << pageShot;
 
     // "刷新" goes to the game address again, which the portal holds back: the page stays on
     // screen as it was, with no indication over it.
     const size_t requestsBefore = portal.CountRequests("/hang");
-    ASSERT_TRUE(display->ClickAt(area.x + area.width - 200, area.y + 20));
+    ASSERT_TRUE(display->ClickAt(caption::kReload.Centre(area)));
     ASSERT_TRUE(portal.WaitForRequests("/hang", requestsBefore + 1, 60s)) << Evidence("no-reload");
     // An absence has no moment to wait for: the reload is held back, so every screenshot
     // taken while it is pending must show the page, and three of them span its first frames.
     for (int shot = 0; shot < 3; ++shot) {
         const auto reloadShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-reload.png");
         ASSERT_TRUE(display->Screenshot(reloadShot));
-        ASSERT_EQ(CountPixels(e2e::ScreenImage::Load(reloadShot), middle, isPage), middle.width * middle.height)
+        ASSERT_EQ(e2e::ScreenImage::Load(reloadShot).CountMatching(middle, isPage), middle.width * middle.height)
             << "the loading indication came back for the reload; see " << reloadShot;
     }
 }
@@ -168,12 +156,11 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
 TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollBars) {
     Start(portal.Url("/game/scroll-play.html"));
     ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-window");
-    const e2e::FrameActions actions(*display);
     const auto middle = InWindow(area.width / 2, area.height / 2);
     const auto painted = display->WaitForPixel(middle.x, middle.y, [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); },
                                                e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png"));
     ASSERT_TRUE(painted && painted->Pixel(middle.x, middle.y).Near(kScrollPage, 6)) << Evidence("unpainted");
-    ASSERT_TRUE(display->ClickAt(middle.x, middle.y));
+    ASSERT_TRUE(display->ClickAt(middle));
 
     // Scroll bars show at the view's right and bottom edges, most of all while it scrolls
     // and while the pointer is near them.
@@ -201,17 +188,17 @@ TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollB
 
     ASSERT_TRUE(display->Key("Next"));
     ASSERT_TRUE(scrolledTo([](int, int y) { return y > 0; })) << "Page Down did not scroll; " << Evidence("keys");
-    ASSERT_TRUE(actions.MovePointer({rightEdge.x + 10, middle.y}));
+    ASSERT_TRUE(display->MovePointer({rightEdge.x + 10, middle.y}));
     expectNoBars("page-down");
 
     const std::string byKeys = display->WindowName(game);
-    ASSERT_TRUE(actions.MovePointer(middle));
-    ASSERT_TRUE(display->ClickAt(middle.x, middle.y, 5));  // the wheel, one notch down
+    ASSERT_TRUE(display->MovePointer(middle));
+    ASSERT_TRUE(display->ClickAt(middle, 5));  // the wheel, one notch down
     ASSERT_TRUE(scrolledTo([&](int, int) { return display->WindowName(game) != byKeys; }))
         << "the wheel did not scroll; " << Evidence("wheel");
     ASSERT_TRUE(display->Key("Right"));
     ASSERT_TRUE(scrolledTo([](int x, int) { return x > 0; })) << "Right did not scroll; " << Evidence("right");
-    ASSERT_TRUE(actions.MovePointer({middle.x, bottomEdge.y + 10}));
+    ASSERT_TRUE(display->MovePointer({middle.x, bottomEdge.y + 10}));
     expectNoBars("right");
 }
 
@@ -294,7 +281,7 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
         EXPECT_TRUE(display->Activate(box) && display->Key(keys) && display->WaitForWindowGone(box, 30s));
     };
 
-    ASSERT_TRUE(display->ClickAt(area.x + area.width - 155, area.y + 20));  // "清理"
+    ASSERT_TRUE(display->ClickAt(caption::kClearCache.Centre(area)));
     const auto question = expectOwnedBox("清理提示");
     ASSERT_TRUE(question.has_value());
     answer(*question, "alt+y");

@@ -170,9 +170,9 @@ TEST_F(Harness, ClicksAndKeysReachTheWindow) {
     ASSERT_TRUE(window.has_value()) << probe.Log();
     const auto geometry = display.Geometry(*window);
     ASSERT_TRUE(geometry.has_value());
-    ASSERT_TRUE(display.ClickAt(geometry->x + 100, geometry->y + 50));
+    ASSERT_TRUE(display.ClickAt({geometry->x + 100, geometry->y + 50}));
     EXPECT_TRUE(probe.WaitForLine("click 100 50 1")) << probe.Log();
-    ASSERT_TRUE(display.ClickAt(geometry->x + 399, geometry->y + 299, 3));
+    ASSERT_TRUE(display.ClickAt({geometry->x + 399, geometry->y + 299}, 3));
     EXPECT_TRUE(probe.WaitForLine("click 399 299 3")) << probe.Log();
 
     ASSERT_TRUE(display.Activate(*window));

@@ -12,27 +12,29 @@
 #include <vector>
 
 #include "Artifacts.h"
+#include "CaptionButton.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
+#include "LauncherWindow.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "SignInPage.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
 
 namespace {
 
+// A device scale and a screen to match it.
 struct ScaleCase {
     const char* name;
     int scale;
-    int screenWidth;
-    int screenHeight;
-};
-void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+    e2e::DisplaySession::Options screen;
 
-bool IsSignInGold(const e2e::Rgb& c) { return c.r > 170 && c.g > 120 && c.b < 130; }
+    friend void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+};
 
 int Channel(const e2e::Rgb& c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : c.b; }
 
@@ -152,48 +154,44 @@ TEST_P(HiDpi, TheLauncherKeepsItsLogicalSizeAndTheTextAndArtworkAreCrisp) {
     const int s = c.scale;
     demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
     portal.Start();
-    e2e::DisplaySession display({.width = c.screenWidth, .height = c.screenHeight});
+    e2e::DisplaySession display(c.screen);
     e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/login.html?game=varnholt")}});
     const e2e::Environment scaled = e2e::Environment::Empty().Set("GDK_SCALE", std::to_string(s));
-    install.Start(display, {}, &scaled);
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
+    const auto launcher = e2e::LauncherWindow::Start(install, display, {}, &scaled);
     ASSERT_TRUE(launcher.has_value()) << install.Output();
-    const auto geometry = display.Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
-    EXPECT_EQ(geometry->width, layout::kLauncherWidth * s);
-    EXPECT_EQ(geometry->height, layout::kLauncherHeight * s);
+    const e2e::WindowGeometry& geometry = launcher->Geometry();
+    EXPECT_EQ(geometry.width, layout::kLauncherWidth * s);
+    EXPECT_EQ(geometry.height, layout::kLauncherHeight * s);
     // A point of the launcher (logical pixels) on the screen.
-    const auto onScreen = [&](layout::Point p) { return e2e::ScreenPoint{geometry->x + p.x * s, geometry->y + p.y * s}; };
+    const auto onScreen = [&](layout::Point p) { return e2e::ScreenPoint{geometry.x + p.x * s, geometry.y + p.y * s}; };
 
-    const auto login = onScreen(layout::OnScreen({0, 0}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8}));
+    const e2e::SignInPage signIn(display, *launcher, s);
     const auto shotFile = e2e::ArtifactPath(std::string("HiDpi-") + c.name + "-launcher.png");
-    const auto shot = display.WaitForPixel(login.x, login.y, IsSignInGold, shotFile, 60s);
-    ASSERT_TRUE(shot && IsSignInGold(shot->Pixel(login.x, login.y))) << "no sign-in page; " << install.Output();
+    ASSERT_TRUE(signIn.WaitUntilShown(shotFile, 60s)) << install.Output();
+    const e2e::ScreenImage shot = e2e::ScreenImage::Load(shotFile);
 
     // The picture where it belongs, at its size: blocks of it keep their colour.
     const e2e::ScreenImage picture = e2e::ScreenImage::Load(e2e::ImagesDirectory() / "143.png");
     for (const e2e::PixelRect block : {e2e::PixelRect{150, 300, 24, 24}, e2e::PixelRect{700, 150, 24, 24}}) {
         const auto at = onScreen({block.x, block.y});
         const e2e::Rgb expected = picture.Average(block);
-        const e2e::Rgb seen = shot->Average({at.x, at.y, block.width * s, block.height * s});
+        const e2e::Rgb seen = shot.Average({at.x, at.y, block.width * s, block.height * s});
         EXPECT_TRUE(seen.Near(expected, 8)) << "block at " << block.x << "," << block.y << "; see " << shotFile;
     }
     if (s > 1) {
         // The shield's edges: filtered, not blocks of repeated pixels.
         const auto shield = onScreen({60, 20});
-        EXPECT_GT(ShareOfSplitPairs(*shot, {shield.x, shield.y, 120 * s, 120 * s}), 0.05) << "see " << shotFile;
+        EXPECT_GT(ShareOfSplitPairs(shot, {shield.x, shield.y, 120 * s, 120 * s}), 0.05) << "see " << shotFile;
     }
     // The crest of the picture, and the label of the 官网 button laid over it.
     const Artwork launcherArt[] = {
         {"the launcher's crest", "143.png", {90, 70, 90, 90}, [](const auto&) { return layout::Point{90, 70}; }},
         {"官网's label", "155.png", {24, 4, 90, 29}, [](const auto&) { return layout::Point{289 + 24, 45 + 4}; }},
     };
-    for (const Artwork& art : launcherArt) ExpectDrawnAtTheScreensResolution(art, s, *shot, *geometry, shotFile);
+    for (const Artwork& art : launcherArt) ExpectDrawnAtTheScreensResolution(art, s, shot, geometry, shotFile);
 
     // The game window's caption: the title at (60, 15), white on the dark band.
-    e2e::FrameActions actions(display);
-    const auto quick = onScreen(layout::OnScreen({0, 0}, layout::kQuickEnterButton));
-    ASSERT_TRUE(actions.MovePointer(quick) && actions.Click());
+    ASSERT_TRUE(signIn.Click(layout::kQuickEnterButton));
     const auto game = display.WaitForWindow("^Varnholt - ", 60s);
     ASSERT_TRUE(game.has_value()) << install.Output();
     const e2e::PixelRect title{60 * s, 13 * s, 150 * s, 16 * s};
@@ -213,17 +211,23 @@ TEST_P(HiDpi, TheLauncherKeepsItsLogicalSizeAndTheTextAndArtworkAreCrisp) {
 
     // The caption's icons: the window's small icon, and the minimise and close glyphs (the
     // normal frames of their strips) at their places from the right edge.
+    const auto cornerOf = [](const e2e::CaptionButton& button, const e2e::WindowGeometry& logicalWindow) {
+        const e2e::PixelRect place = button.InWindow(logicalWindow.width);
+        return layout::Point{place.x, place.y};
+    };
     const Artwork captionArt[] = {
         {"the small icon", "icon-7-16.png", {2, 2, 12, 8}, [](const auto&) { return layout::Point{15 + 2, 13 + 2}; }},
-        {"the minimise glyph", "163.png", {0, 0, 20, 20}, [](const auto& w) { return layout::Point{w.width - 74, 10}; }},
-        {"the close glyph", "161.png", {0, 0, 20, 20}, [](const auto& w) { return layout::Point{w.width - 30, 10}; }},
+        {"the minimise glyph", "163.png", {0, 0, 20, 20},
+         [&](const auto& w) { return cornerOf(e2e::caption::kMinimise, w); }},
+        {"the close glyph", "161.png", {0, 0, 20, 20}, [&](const auto& w) { return cornerOf(e2e::caption::kClose, w); }},
     };
     const e2e::ScreenImage caption = e2e::ScreenImage::Load(captionFile);
     for (const Artwork& art : captionArt) ExpectDrawnAtTheScreensResolution(art, s, caption, *window, captionFile);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, HiDpi,
-                         ::testing::Values(ScaleCase{"Scale1", 1, 1920, 1080}, ScaleCase{"Scale2", 2, 2560, 1600}),
+                         ::testing::Values(ScaleCase{"Scale1", 1, {.width = 1920, .height = 1080}},
+                                           ScaleCase{"Scale2", 2, {.width = 2560, .height = 1600}}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 #include "ScreenLayout.h"
 #include "TempDirectory.h"
 
@@ -95,21 +93,21 @@ private:
     std::atomic<std::uint64_t> m_sent{0};
 };
 
-class HostilePage : public ::testing::Test {
-protected:
-    void SetUp() override { portal.Start(); }
+// The test's own pages, which the portal serves in place of the demo's: a base of the
+// fixture's, so that the folder is there before the portal and outlasts it.
+struct HostilePages {
+    e2e::TempDirectory pages{"hostile-pages"};
+};
 
-    void StartClient(const std::string& page, std::vector<std::string> config, bool externalGameClient = false) {
+class HostilePage : private HostilePages, public e2e::ClientFixture {
+protected:
+    HostilePage() : ClientFixture(pages.Path()) {}
+
+    // Starts the client on one of the pages, with these settings besides.
+    void StartOn(const std::string& page, std::vector<std::string> config,
+                 e2e::GameClientStandIn gameClient = e2e::GameClientStandIn::Absent) {
         config.insert(config.begin(), "page=" + portal.Url(page));
-        install = std::make_unique<e2e::ClientInstall>(
-            e2e::ClientInstall::Options{.configLines = config, .externalGameClient = externalGameClient});
-        install->Start(display);
-        const auto window = display.WaitForWindow("^Varnholt$", 60s);
-        ASSERT_TRUE(window.has_value()) << install->Output();
-        launcher = *window;
-        const auto geometry = display.Geometry(launcher);
-        ASSERT_TRUE(geometry.has_value());
-        launcherTopLeft = {geometry->x, geometry->y};
+        StartClient(config, gameClient);
     }
 
     // A page of our own beside the portal's routes.
@@ -119,13 +117,6 @@ protected:
                               "a{display:block;width:100%;height:100%}</style></head>"
                               "<body><a id=link target=_blank></a><script>" + script + "</script></body></html>");
     }
-
-    e2e::TempDirectory pages{"hostile-pages"};
-    demo_portal::PortalServer portal{{pages.Path()}};
-    e2e::DisplaySession display;
-    std::unique_ptr<e2e::ClientInstall> install;
-    e2e::WindowId launcher{};
-    layout::Point launcherTopLeft;
 };
 
 // Each click on the page's one link (target=_blank) asks for a new window on the next
@@ -141,16 +132,15 @@ TEST_F(HostilePage, NewWindowsOfOtherSchemesNeverLeaveTheClient) {
               "link.href=targets[0];"
               "link.addEventListener('click',function(){var i=n++;"
               "setTimeout(function(){link.href=targets[n];fetch('/log?entry=click&n='+i,{method:'POST'});},0);});");
-    StartClient("/links.html", {});
+    StartOn("/links.html", {});
     ASSERT_TRUE(portal.WaitForRequest("/links.html", 30s).has_value()) << install->Output();
 
-    const auto middle = layout::OnScreen(launcherTopLeft, {layout::kLauncherWebViewWidth / 2,
-                                                           layout::kLauncherWebViewHeight / 2});
+    const auto middle = launcher.PageOnScreen({layout::kLauncherWebViewWidth / 2, layout::kLauncherWebViewHeight / 2});
     for (std::size_t i = 0; i <= hostile.size(); ++i) {
         // The page may not have painted yet: click until this click is counted.
         const auto deadline = Clock::now() + 60s;
         do {
-            ASSERT_TRUE(display.ClickAt(middle.x, middle.y));
+            ASSERT_TRUE(display.ClickAt(middle));
         } while (!portal.WaitForRequests("/log", i + 1, 2s) && Clock::now() < deadline);
         ASSERT_EQ(portal.CountRequests("/log"), i + 1) << install->Output();
     }
@@ -175,7 +165,7 @@ TEST_F(HostilePage, NonWebAddressesAreNoGameEntries) {
               "frame('foo://bar/play.htm');frame('mailto:a@play.htm');"
               "frame('data:text/html,<h1>play.htm</h1>',function(){frame('about:blank#play.htm',function(){"
               "frame(blob,function(){frame('/game/play.htm?server_id=S1');});});});");
-    StartClient("/frames.html", {"airclient=true"}, /*externalGameClient=*/true);
+    StartOn("/frames.html", {"airclient=true"}, e2e::GameClientStandIn::Installed);
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 20s)) << install->Output();
     const auto calls = install->ExternalGameClientCalls().Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -190,7 +180,7 @@ TEST_F(HostilePage, NonWebAddressesAreNoGameEntries) {
 TEST_F(HostilePage, AHugeReportAnswerIsNotRead) {
     FloodServer flood;
     WritePage("plain.html", "");
-    StartClient("/plain.html", {"platform=baidu", "success=" + flood.Url("/report?game=varnholt")});
+    StartOn("/plain.html", {"platform=baidu", "success=" + flood.Url("/report?game=varnholt")});
     const auto sent = flood.WaitForHangUp(60s);
     ASSERT_TRUE(sent.has_value()) << install->Output();
     EXPECT_LT(*sent, 64ull << 20) << "bytes of the answer the client took";

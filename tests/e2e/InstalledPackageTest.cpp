@@ -15,9 +15,11 @@
 #include "Artifacts.h"
 #include "ChildProcess.h"
 #include "DisplaySession.h"
+#include "LauncherWindow.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "SignInPage.h"
 #include "TempDirectory.h"
 #include "WindowManagerClose.h"
 
@@ -179,20 +181,6 @@ bool WaitForStateMark(const fs::path& folder, std::chrono::milliseconds timeout)
 }
 
 bool IsShieldRed(const e2e::Rgb& color) { return color.r > 100 && color.g < 70 && color.b < 60; }
-bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
-
-// The sign-in page's login button in this launcher, from screenshots until it is gold or the
-// time is up; nullopt when the launcher or a screenshot could not be had.
-std::optional<e2e::Rgb> SignInButtonPixel(const e2e::DisplaySession& display, e2e::WindowId launcher,
-                                          const fs::path& screenshot) {
-    const auto geometry = display.Geometry(launcher);
-    if (!geometry) return std::nullopt;
-    const auto button =
-        layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-    const auto image = display.WaitForPixel(button.x, button.y, IsGold, screenshot, 30s);
-    if (!image) return std::nullopt;
-    return image->Pixel(button.x, button.y);
-}
 
 TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstallation) {
     UnpackedPackage package(m_deb, {});
@@ -200,21 +188,19 @@ TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstall
     const std::string before = Inventory(package.Root());
     package.Start(*m_display);
 
-    const auto launcher = m_display->WaitForWindow("^Varnholt$", 60s);
+    const auto launcher = e2e::LauncherWindow::WaitFor(*m_display);
     ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
     EXPECT_EQ(e2e::ProcessExecutable(package.Pid()), fs::canonical(package.Root() / "usr/bin/orvex-client"));
-    const auto geometry = m_display->Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
-    EXPECT_EQ(geometry->width, layout::kLauncherWidth);
-    EXPECT_EQ(geometry->height, layout::kLauncherHeight);
+    EXPECT_EQ(launcher->Geometry().width, layout::kLauncherWidth);
+    EXPECT_EQ(launcher->Geometry().height, layout::kLauncherHeight);
     // The launcher's picture came with the executable: the crest's red shield.
-    const auto shield = layout::LauncherOnScreen({geometry->x, geometry->y}, {102, 64});
+    const auto shield = launcher->OnScreen({102, 64});
     const auto screenshot = e2e::ArtifactPath("InstalledPackage-launcher.png");
     const auto image = m_display->WaitForPixel(shield.x, shield.y, IsShieldRed, screenshot, 30s);
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsShieldRed(image->Pixel(shield.x, shield.y))) << image->Pixel(shield.x, shield.y).Hex() << ", see " << screenshot;
 
-    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
+    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
     EXPECT_EQ(Inventory(package.Root()), before);
 }
 
@@ -222,16 +208,14 @@ TEST_F(InstalledPackage, ShowsTheSignInPageTheDistributorConfigured) {
     UnpackedPackage package(m_deb, {"page=" + m_portal->Url("/login.html?game=varnholt")});
     package.Start(*m_display);
 
-    const auto launcher = m_display->WaitForWindow("^Varnholt$", 60s);
+    const auto launcher = e2e::LauncherWindow::WaitFor(*m_display);
     ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
     const auto signIn = m_portal->WaitForRequest("/login.html", 30s);
     ASSERT_TRUE(signIn.has_value()) << "the distributor's sign-in page was never requested; output:\n" << package.Output();
-    const auto screenshot = e2e::ArtifactPath("InstalledPackage-sign-in.png");
-    const auto button = SignInButtonPixel(*m_display, *launcher, screenshot);
-    ASSERT_TRUE(button.has_value());
-    EXPECT_TRUE(IsGold(*button)) << button->Hex() << ", see " << screenshot;
+    const e2e::SignInPage page(*m_display, *launcher);
+    EXPECT_TRUE(page.WaitUntilShown(e2e::ArtifactPath("InstalledPackage-sign-in.png")));
 
-    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
+    ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
 }
 
 TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoStarts) {
@@ -240,20 +224,19 @@ TEST_F(InstalledPackage, ReadOnlyInstallationReportsTheFirstOpenOnceAcrossTwoSta
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         package.Start(*m_display);
-        const auto launcher = m_display->WaitForWindow("^Varnholt$", 60s);
+        const auto launcher = e2e::LauncherWindow::WaitFor(*m_display);
         ASSERT_TRUE(launcher.has_value()) << "no launcher; output:\n" << package.Output();
         // Up to the sign-in page on screen, by which time the report has been sent, if at all.
         // Not its request: the second start may take the page from the player's browser cache.
         const auto screenshot = e2e::ArtifactPath("InstalledPackage-start-" + std::to_string(start) + ".png");
-        const auto button = SignInButtonPixel(*m_display, *launcher, screenshot);
-        ASSERT_TRUE(button && IsGold(*button))
-            << "no sign-in page, see " << screenshot << "; output:\n" << package.Output();
+        ASSERT_TRUE(e2e::SignInPage(*m_display, *launcher).WaitUntilShown(screenshot))
+            << "output:\n" << package.Output();
         if (start == 1) {
             ASSERT_TRUE(m_portal->WaitForRequest("/report", 30s).has_value()) << package.Output();
             // The mark goes to the player's state, the installation being read-only.
             EXPECT_TRUE(WaitForStateMark(package.StateHome() / "varnholt", 30s)) << package.Output();
         }
-        ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, *launcher));
+        ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
     }
     // Both clients have ended: nothing more can come.
     EXPECT_EQ(m_portal->CountRequests("/report"), 1u) << "a read-only installation reported again";

@@ -2,28 +2,18 @@
 // sanitizer build of the client this shows that nothing the click ends is touched after.
 #include <gtest/gtest.h>
 
-#include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 #include "ScreenLayout.h"
 
 using namespace std::chrono_literals;
-namespace layout = e2e::layout;
 
 namespace {
 
-TEST(LauncherCloseButton, NoKeepsTheLauncherAndYesEndsTheClientCleanly) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
-    e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/login.html?game=varnholt")}});
-    install.Start(display);
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
-    ASSERT_TRUE(launcher.has_value()) << install.Output();
-    const auto geometry = display.Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
-    const auto close = layout::LauncherOnScreen({geometry->x, geometry->y}, layout::kLauncherCloseButton);
+class LauncherCloseButton : public e2e::ClientFixture {};
+
+TEST_F(LauncherCloseButton, NoKeepsTheLauncherAndYesEndsTheClientCleanly) {
+    ASSERT_NO_FATAL_FAILURE(StartClient({SignInPageSetting()}));
+    const auto close = launcher.OnScreen(e2e::layout::kLauncherCloseButton);
 
     struct Answer {
         const char* keys;
@@ -31,19 +21,19 @@ TEST(LauncherCloseButton, NoKeepsTheLauncherAndYesEndsTheClientCleanly) {
     };
     for (const Answer answer : {Answer{"alt+n", false}, Answer{"alt+y", true}}) {
         SCOPED_TRACE(answer.keys);
-        ASSERT_TRUE(display.ClickAt(close.x, close.y));
+        ASSERT_TRUE(display.ClickAt(close));
         const auto question = display.WaitForWindow("^关闭提示$", 30s);
-        ASSERT_TRUE(question.has_value()) << install.Output();
+        ASSERT_TRUE(question.has_value()) << install->Output();
         ASSERT_TRUE(display.Activate(*question) && display.Key(answer.keys));
         ASSERT_TRUE(display.WaitForWindowGone(*question, 30s));
         if (!answer.ends) {
-            EXPECT_FALSE(install.WaitForExit(1s).has_value()) << "a No ended the client";
+            EXPECT_FALSE(install->WaitForExit(1s).has_value()) << "a No ended the client";
         }
     }
-    const auto status = install.WaitForExit(60s);
-    ASSERT_TRUE(status.has_value()) << install.Output();
-    EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install.Output();
-    EXPECT_EQ(install.Output().find("Sanitizer"), std::string::npos) << install.Output();
+    const auto status = install->WaitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << install->Output();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install->Output();
+    EXPECT_EQ(install->Output().find("Sanitizer"), std::string::npos) << install->Output();
 }
 
 }  // namespace

@@ -60,36 +60,18 @@ private:
     std::unique_ptr<e2e::ChildProcess> m_process;
 };
 
-bool WaitForConfigEnding(const e2e::ClientInstall& install, const std::string& ending, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    do {
-        const std::string config = install.ReadConfig();
-        if (config.size() >= ending.size() && config.compare(config.size() - ending.size(), ending.size(), ending) == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < deadline);
-    return false;
-}
-
 // A portal that does not answer: the panel, which the artwork leaves black, says that the
 // sign-in page is on its way.
 TEST_F(LauncherEdgeCases, WhileTheSignInPageLoadsThePanelShowsThatItIsComing) {
     StartClient({"page=" + portal.Url("/hang?page=sign-in")});
     ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << install->Output();
-    const auto centre = layout::OnScreen(launcherTopLeft, {layout::kLauncherWebViewWidth / 2,
-                                                           layout::kLauncherWebViewHeight / 2});
+    const auto centre = launcher.PageOnScreen({layout::kLauncherWebViewWidth / 2, layout::kLauncherWebViewHeight / 2});
     const e2e::PixelRect middle{centre.x - 60, centre.y - 40, 120, 80};
     const auto shot = e2e::ArtifactPath(Name() + ".png");
     int gold = 0;
     display.WaitForScreen(
         [&](const e2e::ScreenImage& screen) {
-            gold = 0;
-            for (int y = middle.y; y < middle.y + middle.height; ++y) {
-                for (int x = middle.x; x < middle.x + middle.width; ++x) {
-                    gold += IsGold(screen.Pixel(x, y)) ? 1 : 0;
-                }
-            }
+            gold = screen.CountMatching(middle, e2e::IsLauncherGold);
             return gold >= 20;
         },
         shot, 30s);
@@ -99,7 +81,7 @@ TEST_F(LauncherEdgeCases, WhileTheSignInPageLoadsThePanelShowsThatItIsComing) {
 
 TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack) {
     const auto started = std::chrono::system_clock::now();
-    Install({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=1")}, false);
+    Install({SignInPageSetting(), "platform=baidu", "success=" + portal.Url("/hang?x=1")});
     const std::string original = install->ReadConfig();
     StartInstalled();
 
@@ -118,7 +100,7 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
     // Marked as made once it had left, long before its time limit.
     // When it was written is the file's own time: the wait for the paint above may have
     // outlasted it on a loaded machine.
-    ASSERT_TRUE(WaitForConfigEnding(*install, "\r\nfirstopen=false", 30s)) << install->ReadConfig();
+    ASSERT_TRUE(install->WaitForConfigEnding("\r\nfirstopen=false", 30s)) << install->ReadConfig();
     const auto marked = std::chrono::file_clock::to_sys(std::filesystem::last_write_time(install->ConfigFile()));
     EXPECT_EQ(install->ReadConfig(), original + "\r\nfirstopen=false");
     EXPECT_LT(marked - report->time, 5s) << "the mark waited for the report's answer";
@@ -127,7 +109,7 @@ TEST_F(LauncherEdgeCases, AReportThatNeverGetsAnAnswerDoesNotHoldTheLauncherBack
 
     // The launcher still works as ever.
     EXPECT_TRUE(install->Running());
-    const auto status = install->CloseAndWaitForExit(display, launcher, 60s);
+    const auto status = install->CloseAndWaitForExit(display, launcher.Id(), 60s);
     ASSERT_TRUE(status.has_value()) << install->Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     EXPECT_EQ(portal.CountRequests("/hang"), 1u);
@@ -147,21 +129,21 @@ TEST_F(LauncherEdgeCases, ASignInPageOutOfReachShowsTheErrorPageAndAWarning) {
 }
 
 TEST_F(LauncherEdgeCases, ClosingWhileTheReportHangsEndsAtOnceAndTheReportCounts) {
-    StartClient({SignInPage(), "platform=baidu", "success=" + portal.Url("/hang?x=2")});
-    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Requests();
+    StartClient({SignInPageSetting(), "platform=baidu", "success=" + portal.Url("/hang?x=2")});
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Diagnostics();
     ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     // Well within the report's own time limit (10 s): nobody waits for it on the way out.
     // An ask that got lost is asked again, so the time counts from the last one.
     auto closed = Clock::now();
     ASSERT_TRUE(e2e::CloseWithWindowManagerUntil(
-        display, launcher,
+        display, launcher.Id(),
         [&](std::chrono::milliseconds wait) {
             closed = Clock::now();
-            return install->WaitForExit(wait).has_value() || display.WaitForWindowGone(launcher, 0ms);
+            return install->WaitForExit(wait).has_value() || display.WaitForWindowGone(launcher.Id(), 0ms);
         },
         60s));
     const auto status = install->WaitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << Requests();
+    ASSERT_TRUE(status.has_value()) << Diagnostics();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << '\n' << install->Output();
     EXPECT_LT(Clock::now() - closed, 5s);
     // The report had left: it counts, though its answer never came.
@@ -178,7 +160,7 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
     int backdropY = 0;
     ASSERT_EQ(std::sscanf(ready->c_str(), "ready %d %d", &backdropX, &backdropY), 2) << *ready;
 
-    StartClient({SignInPage()});
+    StartClient({SignInPageSetting()});
     ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     const auto shot = e2e::ArtifactPath(Name() + ".png");
     ASSERT_TRUE(display.Screenshot(shot));
@@ -196,7 +178,8 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
                             Spot{"mountains", 450, 180}, Spot{"sky", 650, 150}, Spot{"frame", 990, 150},
                             Spot{"town", 120, 500}}) {
         const e2e::PixelRect inPicture{spot.x - 2, spot.y - 2, 5, 5};
-        const e2e::PixelRect onScreen{launcherTopLeft.x + spot.x - 2, launcherTopLeft.y + spot.y - 2, 5, 5};
+        const auto centre = launcher.OnScreen({spot.x, spot.y});
+        const e2e::PixelRect onScreen{centre.x - 2, centre.y - 2, 5, 5};
         const e2e::Rgb expected = picture.Average(inPicture);
         const e2e::Rgb shown = screen.Average(onScreen);
         EXPECT_TRUE(shown.Near(expected, 10)) << spot.what << ": " << shown.Hex() << ", picture " << expected.Hex()
@@ -206,17 +189,17 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
     // Its fully transparent parts show what lies below.
     for (const layout::Point corner : {layout::Point{3, 3}, layout::Point{1012, 3}, layout::Point{3, 676},
                                        layout::Point{1012, 676}, layout::Point{500, 5}, layout::Point{20, 400}}) {
-        const e2e::Rgb shown = screen.Pixel(launcherTopLeft.x + corner.x, launcherTopLeft.y + corner.y);
+        const auto at = launcher.OnScreen(corner);
+        const e2e::Rgb shown = screen.Pixel(at.x, at.y);
         EXPECT_TRUE(shown.Near(Backdrop::kColor, 8))
             << "launcher (" << corner.x << "," << corner.y << ") shows " << shown.Hex() << ", see " << shot;
     }
 
     // Clicks go the same way: one on the artwork stays with the launcher, one on a
     // transparent corner reaches the window below.
-    const auto onMoon = layout::LauncherOnScreen(launcherTopLeft, {145, 310});
-    ASSERT_TRUE(display.ClickAt(onMoon.x, onMoon.y));
-    const auto onCorner = layout::LauncherOnScreen(launcherTopLeft, {3, 3});
-    ASSERT_TRUE(display.ClickAt(onCorner.x, onCorner.y));
+    ASSERT_TRUE(display.ClickAt(launcher.OnScreen({145, 310})));
+    const auto onCorner = launcher.OnScreen({3, 3});
+    ASSERT_TRUE(display.ClickAt(onCorner));
     const std::string expectedClick =
         "click " + std::to_string(onCorner.x - backdropX) + " " + std::to_string(onCorner.y - backdropY) + " 1";
     const auto click = backdrop.WaitForLineStarting("click ", 10s);
@@ -228,10 +211,10 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
         if (line.rfind("click ", 0) == 0) clicks.push_back(line);
     }
     EXPECT_EQ(clicks, std::vector<std::string>{expectedClick});
-    const auto geometry = display.Geometry(launcher);
+    const auto geometry = display.Geometry(launcher.Id());
     ASSERT_TRUE(geometry.has_value());
-    EXPECT_EQ(geometry->x, launcherTopLeft.x);
-    EXPECT_EQ(geometry->y, launcherTopLeft.y);
+    EXPECT_EQ(geometry->x, launcher.TopLeft().x);
+    EXPECT_EQ(geometry->y, launcher.TopLeft().y);
     EXPECT_TRUE(install->Running());
 }
 

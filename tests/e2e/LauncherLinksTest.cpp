@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 #include "ScreenLayout.h"
 
 using namespace std::chrono_literals;
@@ -12,10 +10,9 @@ namespace layout = e2e::layout;
 
 namespace {
 
-TEST(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherStays) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
+class LauncherLinks : public e2e::ClientFixture {};
+
+TEST_F(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherStays) {
     struct Link {
         const char* key;
         const char* path;
@@ -27,24 +24,18 @@ TEST(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherStays
         {"bbs", "/bbs.html?from=launcher", layout::kLauncherBbsButton},
         {"service", "/service.html?from=launcher", layout::kLauncherServiceButton},
     };
-    std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+    std::vector<std::string> config = {SignInPageSetting()};
     for (const Link& link : links) config.push_back(std::string(link.key) + "=" + portal.Url(link.path));
-    e2e::ClientInstall install({.configLines = config});
-    install.Start(display);
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
-    ASSERT_TRUE(launcher.has_value()) << install.Output();
-    const auto geometry = display.Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
+    ASSERT_NO_FATAL_FAILURE(StartClient(config));
     ASSERT_TRUE(portal.WaitForRequests("/login.html", 1, 30s));
 
     size_t expectedCalls = 0;
     for (const Link& link : links) {
-        const auto point = layout::LauncherOnScreen({geometry->x, geometry->y}, link.button);
-        ASSERT_TRUE(display.ClickAt(point.x, point.y));
+        ASSERT_TRUE(display.ClickAt(launcher.OnScreen(link.button)));
         ++expectedCalls;
-        ASSERT_TRUE(install.BrowserCalls().WaitFor(expectedCalls, 15s))
-            << link.key << " opened nothing; client output:\n" << install.Output();
-        const auto call = install.BrowserCalls().Calls().back();
+        ASSERT_TRUE(install->BrowserCalls().WaitFor(expectedCalls, 15s))
+            << link.key << " opened nothing; client output:\n" << install->Output();
+        const auto call = install->BrowserCalls().Calls().back();
         ASSERT_EQ(call.size(), 2u) << link.key;
         EXPECT_EQ(call[1], portal.Url(link.path)) << link.key;
     }
@@ -53,8 +44,8 @@ TEST(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherStays
     EXPECT_EQ(portal.CountRequests("/home.html") + portal.CountRequests("/charge.html") +
                   portal.CountRequests("/bbs.html") + portal.CountRequests("/service.html"),
               0u);
-    EXPECT_EQ(display.Windows("^Varnholt$").size(), 1u);
-    EXPECT_TRUE(install.Running());
+    EXPECT_EQ(display.Windows(e2e::LauncherWindow::kNamePattern).size(), 1u);
+    EXPECT_TRUE(install->Running());
 }
 
 }  // namespace

@@ -6,14 +6,10 @@
 #include <thread>
 
 #include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 #include "ScreenImage.h"
-#include "ScreenLayout.h"
 
 using namespace std::chrono_literals;
-namespace layout = e2e::layout;
 
 namespace {
 
@@ -37,50 +33,44 @@ bool WaitForHostReport(const demo_portal::PortalServer& portal, const std::strin
     return false;
 }
 
-TEST(PageHost, SignInPageAndGamePageAreHostedDifferently) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
-    e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/host-check.html?enter=1")}});
-    install.Start(display);
+class PageHost : public e2e::ClientFixture {};
 
-    ASSERT_TRUE(WaitForHostReport(portal, "launcher", 60s)) << install.Output();
-    const auto launcher = HostReport(portal, "launcher");
-    EXPECT_EQ(launcher->QueryValue("external"), "null");
-    EXPECT_EQ(launcher->QueryValue("vbar"), "0");
-    EXPECT_EQ(launcher->QueryValue("hbar"), "0");
-    EXPECT_EQ(launcher->QueryValue("scrollbar_width"), "none");
-    EXPECT_LT(std::stoi(launcher->QueryValue("alert_ms").value_or("99999")), 1000) << "no dialog held the page";
+TEST_F(PageHost, SignInPageAndGamePageAreHostedDifferently) {
+    Install({"page=" + portal.Url("/host-check.html?enter=1")});
+    install->Start(display);
 
-    ASSERT_TRUE(WaitForHostReport(portal, "game", 60s)) << install.Output();
-    const auto game = HostReport(portal, "game");
-    EXPECT_EQ(game->QueryValue("external"), "object");
-    EXPECT_EQ(game->QueryValue("version"), "1.0.0.1");
+    ASSERT_TRUE(WaitForHostReport(portal, "launcher", 60s)) << install->Output();
+    const auto launcherReport = HostReport(portal, "launcher");
+    EXPECT_EQ(launcherReport->QueryValue("external"), "null");
+    EXPECT_EQ(launcherReport->QueryValue("vbar"), "0");
+    EXPECT_EQ(launcherReport->QueryValue("hbar"), "0");
+    EXPECT_EQ(launcherReport->QueryValue("scrollbar_width"), "none");
+    EXPECT_LT(std::stoi(launcherReport->QueryValue("alert_ms").value_or("99999")), 1000) << "no dialog held the page";
+
+    ASSERT_TRUE(WaitForHostReport(portal, "game", 60s)) << install->Output();
+    const auto gameReport = HostReport(portal, "game");
+    EXPECT_EQ(gameReport->QueryValue("external"), "object");
+    EXPECT_EQ(gameReport->QueryValue("version"), "1.0.0.1");
     // Overlay scroll bars take no room, so the style the host asks for is what tells: the
     // game window's host shows none either.
-    EXPECT_EQ(game->QueryValue("scrollbar_width"), "none");
-    EXPECT_LT(std::stoi(game->QueryValue("alert_ms").value_or("99999")), 1000) << "no dialog held the page";
+    EXPECT_EQ(gameReport->QueryValue("scrollbar_width"), "none");
+    EXPECT_LT(std::stoi(gameReport->QueryValue("alert_ms").value_or("99999")), 1000) << "no dialog held the page";
 }
 
-TEST(PageHost, RightClickOnTheSignInPageShowsNoMenu) {
-    demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
-    portal.Start();
-    e2e::DisplaySession display;
-    e2e::ClientInstall install({.configLines = {"page=" + portal.Url("/host-check.html")}});
-    install.Start(display);
-    ASSERT_TRUE(WaitForHostReport(portal, "launcher", 60s)) << install.Output();
-    const auto window = display.WaitForWindow("^Varnholt$", 30s);
+TEST_F(PageHost, RightClickOnTheSignInPageShowsNoMenu) {
+    Install({"page=" + portal.Url("/host-check.html")});
+    install->Start(display);
+    ASSERT_TRUE(WaitForHostReport(portal, "launcher", 60s)) << install->Output();
+    const auto window = e2e::LauncherWindow::WaitFor(display, 30s);
     ASSERT_TRUE(window.has_value());
-    const auto geometry = display.Geometry(*window);
-    ASSERT_TRUE(geometry.has_value());
-    const auto click = layout::OnScreen({geometry->x, geometry->y}, {200, 150});
+    const auto click = window->PageOnScreen({200, 150});
 
     // The page paints a while after its report went out.
     const auto before = e2e::ArtifactPath("page-host-before-right-click.png");
     const auto isBackground = [](const e2e::Rgb& pixel) { return pixel.Near({0x1c, 0x18, 0x15}, 6); };
     const auto painted = display.WaitForPixel(click.x, click.y, isBackground, before, 30s);
     ASSERT_TRUE(painted && isBackground(painted->Pixel(click.x, click.y))) << "the page never painted; see " << before;
-    ASSERT_TRUE(display.ClickAt(click.x, click.y, 3));
+    ASSERT_TRUE(display.ClickAt(click, 3));
     std::this_thread::sleep_for(1s);
     const auto after = e2e::ArtifactPath("page-host-after-right-click.png");
     ASSERT_TRUE(display.Screenshot(after));

@@ -8,21 +8,16 @@
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "PortalServer.h"
-#include "ScreenImage.h"
+#include "ClientFixture.h"
+#include "FrameActions.h"
 #include "ScreenLayout.h"
 #include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
-namespace layout = e2e::layout;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool IsGold(const e2e::Rgb& color) { return color.r > 170 && color.g > 120 && color.b < 130; }
 
 // What happens to the installed file while the game runs.
 enum class FileChange { ReplacedByUpdate, Removed };
@@ -31,18 +26,13 @@ void PrintTo(FileChange change, std::ostream* out) {
     *out << (change == FileChange::ReplacedByUpdate ? "replaced by an update" : "removed");
 }
 
-class RestartAfterUpdate : public ::testing::TestWithParam<FileChange> {
+class RestartAfterUpdate : public e2e::ClientFixture, public ::testing::WithParamInterface<FileChange> {
 protected:
-    void SetUp() override { portal.Start(); }
-
-    // The sign-in page's gold button has painted in this launcher window.
-    bool SignInShown(e2e::WindowId window, const std::string& artifact) {
-        const auto geometry = display.Geometry(window);
-        if (!geometry) return false;
-        const auto button =
-            layout::OnScreen({geometry->x, geometry->y}, {layout::kLoginButton.x - 60, layout::kLoginButton.y - 8});
-        const auto shot = display.WaitForPixel(button.x, button.y, IsGold, e2e::ArtifactPath(artifact));
-        return shot && IsGold(shot->Pixel(button.x, button.y));
+    // The sign-in page has painted in this launcher window.
+    ::testing::AssertionResult SignInShown(e2e::WindowId window, const std::string& artifact) const {
+        const auto found = e2e::LauncherWindow::Measure(display, window);
+        if (!found) return ::testing::AssertionFailure() << "the launcher window went";
+        return e2e::SignInPage(display, *found).WaitUntilShown(e2e::ArtifactPath(artifact));
     }
 
     // An updater writes the new build beside the old one and renames it over, so the running
@@ -73,26 +63,13 @@ protected:
         }
         return found;
     }
-
-    std::string Diagnostics() const { return "client output:\n" + (install ? install->Output() : std::string()); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    std::unique_ptr<e2e::ClientInstall> install;
 };
 
 TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     // Without its settings file a client would show the built-in, unreachable start page.
-    install = std::make_unique<e2e::ClientInstall>(
-        e2e::ClientInstall::Options{.configLines = {"page=" + portal.Url("/login.html?game=varnholt")}});
-    install->Start(display);
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
-    ASSERT_TRUE(launcher.has_value()) << Diagnostics();
-    ASSERT_TRUE(SignInShown(*launcher, e2e::CurrentTestName() + "-first.png")) << Diagnostics();
-    const auto geometry = display.Geometry(*launcher);
-    ASSERT_TRUE(geometry.has_value());
-    const auto quickEnter = layout::OnScreen({geometry->x, geometry->y}, layout::kQuickEnterButton);
-    ASSERT_TRUE(display.ClickAt(quickEnter.x, quickEnter.y));
+    ASSERT_NO_FATAL_FAILURE(StartClient({SignInPageSetting()}));
+    ASSERT_TRUE(SignIn().WaitUntilShown(e2e::ArtifactPath(e2e::CurrentTestName() + "-first.png"))) << Diagnostics();
+    ASSERT_TRUE(SignIn().Click(e2e::layout::kQuickEnterButton));
     const auto game = display.WaitForWindow("^Varnholt - ", 60s);
     ASSERT_TRUE(game.has_value()) << Diagnostics();
 
@@ -123,14 +100,14 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     }
     EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{installed.string()});
 
-    const auto deadlineForWindow = Clock::now() + 60s;
     std::optional<e2e::WindowId> newLauncher;
-    while (!newLauncher && Clock::now() < deadlineForWindow) {
-        for (const e2e::WindowId window : display.Windows("^Varnholt$")) {
-            if (display.WindowPid(window) == pid) newLauncher = window;
-        }
-        if (!newLauncher) std::this_thread::sleep_for(100ms);  // polling pace of a condition wait
-    }
+    e2e::WaitUntil(
+        [&] {
+            const auto windows = display.ProcessWindows(pid, e2e::LauncherWindow::kNamePattern);
+            if (!windows.empty()) newLauncher = windows.back();
+            return newLauncher.has_value();
+        },
+        60s);
     ASSERT_TRUE(newLauncher.has_value()) << "no launcher after the restart; " << Diagnostics();
     EXPECT_TRUE(SignInShown(*newLauncher, e2e::CurrentTestName() + "-restarted.png"))
         << "the configured sign-in page; see " << e2e::ArtifactPath(e2e::CurrentTestName() + "-restarted.png");

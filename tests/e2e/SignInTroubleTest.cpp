@@ -26,11 +26,11 @@ protected:
     // Presses the keys in the sign-in view until the portal has seen `count` requests of the
     // path: a key a loaded machine lost is pressed again.
     bool PressUntilRequested(const std::string& keys, const std::string& path, std::size_t count) {
-        const auto inPage = layout::OnScreen(launcherTopLeft, kPageMiddle);
+        const auto inPage = launcher.PageOnScreen(kPageMiddle);
         return e2e::WaitUntil(
             [&] {
                 if (portal.CountRequests(path) >= count) return true;
-                display.ClickAt(inPage.x, inPage.y);
+                display.ClickAt(inPage);
                 display.Key(keys);
                 return portal.WaitForRequests(path, count, 3s);
             },
@@ -44,7 +44,7 @@ protected:
                                               .Set("https_proxy", proxy.Url())
                                               .Set("no_proxy", "example.invalid")
                                               .Set("NO_PROXY", "example.invalid");
-        Install({"page=" + page}, false);
+        Install({"page=" + page});
         StartInstalled({"--verbose"}, &viaProxy);
     }
 };
@@ -56,12 +56,12 @@ TEST_F(SignInTrouble, AStartPageThatIsNoAddressShowsTheErrorPageAtOnce) {
         std::vector<std::string> arguments;
     };
     const Case cases[] = {
-        {"empty_url_argument", {"platform=360", SignInPage()}, {"-uid", "5", "-url", ""}},
+        {"empty_url_argument", {"platform=360", SignInPageSetting()}, {"-uid", "5", "-url", ""}},
         {"empty_page_setting", {"page="}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Install(c.config, false);
+        Install(c.config);
         StartInstalled(c.arguments);
         EXPECT_TRUE(WaitForPagePixel(kPageCorner, IsErrorPageBackground, Name() + "-" + c.name + ".png"))
             << install->Output();
@@ -87,37 +87,37 @@ TEST_F(SignInTrouble, ErrorStatusesShowAPageAndTheKeysLoadItAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t before = portal.CountRequests("/fail");
-        Install({"page=" + portal.Url(std::string("/fail?") + c.query)}, false);
+        Install({"page=" + portal.Url(std::string("/fail?") + c.query)});
         StartInstalled();
         EXPECT_TRUE(WaitForPagePixel(kPageCorner, c.check, Name() + "-" + c.name + ".png")) << install->Output();
         EXPECT_TRUE(WaitForLog(std::string("the sign-in page could not be loaded: ") + portal.Url("/fail") + " " + c.logged))
             << install->Output();
-        EXPECT_TRUE(PressUntilRequested("F5", "/fail", before + 2)) << Requests();
-        EXPECT_TRUE(PressUntilRequested("ctrl+r", "/fail", before + 3)) << Requests();
+        EXPECT_TRUE(PressUntilRequested("F5", "/fail", before + 2)) << Diagnostics();
+        EXPECT_TRUE(PressUntilRequested("ctrl+r", "/fail", before + 3)) << Diagnostics();
         EXPECT_TRUE(WaitForPagePixel(kPageCorner, c.check, Name() + "-" + c.name + "-again.png"));
         install.reset();
     }
 }
 
 TEST_F(SignInTrouble, APageThatNeverComesOffersRetryWhileItWaits) {
-    Install({"page=" + portal.Url("/hang?x=1")}, false);
+    Install({"page=" + portal.Url("/hang?x=1")});
     const auto started = Clock::now();
     StartInstalled({"--verbose"});
-    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Requests();
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Diagnostics();
     ASSERT_TRUE(WaitForLog("page slow, retry offered")) << install->Output();
     EXPECT_GE(Clock::now() - started, 14s) << "a healthy portal gets its time first";
     // The offer is the error page's button, over the still turning ring.
-    const auto retry = layout::OnScreen(launcherTopLeft, kSlowRetry);
+    const auto retry = launcher.PageOnScreen(kSlowRetry);
     const auto isButton = [](const e2e::Rgb& c) { return c.Near({0x2a, 0x21, 0x1b}, 10) || c.Near({0x3a, 0x2c, 0x22}, 10); };
     ASSERT_TRUE(display.WaitForPixel(retry.x - 40, retry.y - 10, isButton, e2e::ArtifactPath(Name() + ".png")))
         << "no 重试 under the ring";
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
-            display.ClickAt(retry.x, retry.y);
+            display.ClickAt(retry);
             return portal.WaitForRequests("/hang", 2, 3s);
         },
         60s))
-        << Requests();
+        << Diagnostics();
     EXPECT_TRUE(install->Running());
 }
 
@@ -152,8 +152,8 @@ TEST_F(SignInTrouble, AProxyLoginIsAskedForAndACancelledOneGivesTheErrorPage) {
         std::optional<e2e::WindowId> found;
         e2e::WaitUntil(
             [&] {
-                for (const e2e::WindowId window : display.Windows("^需要登录$")) {
-                    if (display.WindowPid(window) == install->Pid()) found = window;
+                for (const e2e::WindowId window : display.ProcessWindows(install->Pid(), "^需要登录$")) {
+                    found = window;
                 }
                 return found.has_value();
             },
@@ -170,7 +170,7 @@ TEST_F(SignInTrouble, AProxyLoginIsAskedForAndACancelledOneGivesTheErrorPage) {
     ASSERT_TRUE(display.Key("Tab"));
     ASSERT_TRUE(display.Type(e2e::LoopbackProxy::kPassword));
     ASSERT_TRUE(display.Key("Return"));
-    EXPECT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << Requests();
+    EXPECT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << Diagnostics();
     EXPECT_TRUE(WaitForSignInPainted()) << install->Output();
     install.reset();
 

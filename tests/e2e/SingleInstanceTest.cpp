@@ -11,6 +11,7 @@
 #include "ClientInstall.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
+#include "LauncherWindow.h"
 #include "PortalServer.h"
 #include "SessionBus.h"
 
@@ -43,7 +44,7 @@ TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
     e2e::ClientInstall& first = *firstInstall;
     e2e::ClientInstall& second = *secondInstall;
     Start(first);
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
+    const auto launcher = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 60s);
     ASSERT_TRUE(launcher.has_value()) << first.Output();
     // Its class is the application id, which the desktop entry matches windows by.
     const auto windowClass =
@@ -62,10 +63,10 @@ TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
     ASSERT_TRUE(status.has_value()) << second.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
 
-    const auto back = display.WaitForWindow("^Varnholt$", 30s);
+    const auto back = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 30s);
     ASSERT_TRUE(back.has_value()) << "the running launcher did not come back; " << first.Output();
     EXPECT_EQ(*back, *launcher);
-    EXPECT_EQ(display.Windows("^Varnholt$").size(), 1u);
+    EXPECT_EQ(display.Windows(e2e::LauncherWindow::kNamePattern).size(), 1u);
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(portal.CountRequests("/login.html"), 1u) << "the second start loaded a page of its own";
     EXPECT_EQ(second.Output().find("WARNING"), std::string::npos) << second.Output();
@@ -77,20 +78,14 @@ TEST_F(SingleInstanceOnABus, AHungFirstCopyIsReportedNotJoinedBySecondLauncher) 
     e2e::ClientInstall& first = *firstInstall;
     e2e::ClientInstall& second = *secondInstall;
     Start(first);
-    ASSERT_TRUE(display.WaitForWindow("^Varnholt$", 60s).has_value()) << first.Output();
+    ASSERT_TRUE(display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 60s).has_value()) << first.Output();
     ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
     ASSERT_EQ(::kill(first.Pid(), SIGSTOP), 0);
 
     const auto started = std::chrono::steady_clock::now();
     Start(second);
     std::optional<e2e::WindowId> box;
-    const auto secondsWindows = [&] {
-        std::vector<e2e::WindowId> windows;
-        for (const e2e::WindowId window : display.Windows(".")) {
-            if (display.WindowPid(window) == second.Pid()) windows.push_back(window);
-        }
-        return windows;
-    };
+    const auto secondsWindows = [&] { return display.ProcessWindows(second.Pid()); };
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             const auto windows = secondsWindows();
@@ -129,8 +124,9 @@ TEST(SingleInstance, WithoutASessionBusEachStartRuns) {
     e2e::ClientInstall second({.configLines = config});
     first.Start(display);
     second.Start(display);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return display.Windows("^Varnholt$").size() == 2; }, 60s))
-        << display.Windows("^Varnholt$").size() << " launchers; " << first.Output() << second.Output();
+    const auto launchers = [&] { return display.Windows(e2e::LauncherWindow::kNamePattern).size(); };
+    EXPECT_TRUE(e2e::WaitUntil([&] { return launchers() == 2; }, 60s))
+        << launchers() << " launchers; " << first.Output() << second.Output();
     EXPECT_EQ(first.Output().find("varnholt-WARNING"), std::string::npos) << "no bus is no fault: " << first.Output();
 }
 

@@ -2,28 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <thread>
 
 #include "Artifacts.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "LauncherWindow.h"
 #include "PortalServer.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-bool WaitForConfigEnding(const e2e::ClientInstall& install, const std::string& ending, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        const std::string config = install.ReadConfig();
-        if (config.size() >= ending.size() && config.compare(config.size() - ending.size(), ending.size(), ending) == 0) {
-            return true;
-        }
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
-}
 
 TEST(StartupReport, ReportsOnceWithMacAndTimeThenMarksTheConfig) {
     demo_portal::PortalServer portal({e2e::DemoPortalRoot()});
@@ -50,10 +38,10 @@ TEST(StartupReport, ReportsOnceWithMacAndTimeThenMarksTheConfig) {
                                  std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9] GMT\\+0800")))
         << report->query;
 
-    ASSERT_TRUE(WaitForConfigEnding(install, "\r\nfirstopen=false", 10s)) << install.ReadConfig();
+    ASSERT_TRUE(install.WaitForConfigEnding("\r\nfirstopen=false", 10s)) << install.ReadConfig();
     EXPECT_EQ(install.ReadConfig(), original + "\r\nfirstopen=false");
 
-    const auto launcher = display.WaitForWindow("^Varnholt$", 60s);
+    const auto launcher = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 60s);
     ASSERT_TRUE(launcher.has_value()) << install.Output();
     const auto status = install.CloseAndWaitForExit(display, *launcher, 60s);
     ASSERT_TRUE(status.has_value()) << install.Output();

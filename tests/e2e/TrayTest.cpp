@@ -6,9 +6,11 @@
 #include <filesystem>
 
 #include "Artifacts.h"
+#include "CaptionButton.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FailureEvidence.h"
 #include "FrameActions.h"
 #include "PortalServer.h"
 #include "SessionBus.h"
@@ -17,9 +19,6 @@ using namespace std::chrono_literals;
 using e2e::ScreenPoint;
 
 namespace {
-
-constexpr int kMinimiseFromRight = 64;  // the minimise button's centre, from the right edge
-constexpr int kCaptionY = 20;
 
 enum class Tray { None, XEmbed };
 
@@ -75,9 +74,8 @@ protected:
     }
 
     void Minimise() {
-        const auto window = Window();
-        ASSERT_TRUE(actions->GlidePointer({window.x + window.width - kMinimiseFromRight, window.y + kCaptionY}));
-        ASSERT_TRUE(actions->Click());
+        ASSERT_TRUE(actions->GlidePointer(e2e::caption::kMinimise.Centre(Window())));
+        ASSERT_TRUE(display->Click());
     }
 
     // Minimised into the tray: unmapped and out of the taskbar.
@@ -104,78 +102,24 @@ protected:
     std::optional<e2e::WindowGeometry> OpenTrayMenu() {
         const auto icon = WaitForIcon();
         if (!icon) return std::nullopt;
-        if (!actions->GlidePointer(Centre(*icon)) || !actions->Click(3)) return std::nullopt;
-        return WaitForMenu(30s);
+        if (!actions->GlidePointer(Centre(*icon)) || !display->Click(3)) return std::nullopt;
+        return actions->WaitForPopupMenu(30s);
     }
 
     static ScreenPoint Centre(const e2e::WindowGeometry& area) {
         return {area.x + area.width / 2, area.y + area.height / 2};
     }
 
-    // The tray menu's geometry once it is on screen.
-    std::optional<e2e::WindowGeometry> WaitForMenu(std::chrono::milliseconds timeout) const {
-        std::optional<e2e::WindowGeometry> menu;
-        e2e::WaitUntil(
-            [&] {
-                // The menu, not the icon's tooltip, which may be up as well.
-                for (const auto window : actions->WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
-                    if (window == game) continue;
-                    if (actions->Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") ==
-                        std::string::npos) {
-                        continue;
-                    }
-                    menu = display->Geometry(window);
-                }
-                return menu.has_value();
-            },
-            timeout);
-        return menu;
-    }
-
-    // Picks the item in the given quarter of the menu's height once the pointer has lit it:
-    // a click before the menu has taken the pointer would be lost.
-    ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarter) {
-        const ScreenPoint item{menu.x + menu.width / 2, menu.y + menu.height * quarter / 4};
-        if (!actions->GlidePointer(item)) return ::testing::AssertionFailure() << "pointer";
-        const ScreenPoint edge{menu.x + 6, item.y};
-        const bool lit = e2e::WaitUntil(
-            [&] {
-                const auto area = actions->Capture({edge.x, edge.y, 1, 1}, e2e::ArtifactPath(Name() + "-item.png"));
-                if (!area) return false;
-                const e2e::Rgb pixel = area->Pixel(edge.x, edge.y);
-                return pixel.b > pixel.r + 60;  // the menu's selection colour
-            },
-            30s);
-        if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted; " << Evidence("menu");
-        if (!actions->Click()) return ::testing::AssertionFailure() << "click";
-        return ::testing::AssertionSuccess();
-    }
-
-    // The new instance a confirmed close starts, ended by the test.
-    std::vector<std::unique_ptr<e2e::ProcessGuard>> GuardRestartedInstances() const {
-        std::vector<std::unique_ptr<e2e::ProcessGuard>> guards;
-        const auto executable = std::filesystem::weakly_canonical(install->Executable());
-        e2e::WaitUntil(
-            [&] {
-                for (const auto& process : e2e::ListProcesses()) {
-                    if (process.pid != install->Pid() && e2e::ProcessExecutable(process.pid) == executable &&
-                        e2e::ProcessExecutable(process.parent) != executable) {
-                        guards.push_back(std::make_unique<e2e::ProcessGuard>(process.pid));
-                    }
-                }
-                return !guards.empty();
-            },
-            30s);
-        return guards;
+    // Picks the item this many quarters down the menu.
+    ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarters) const {
+        const auto picked = actions->PickMenuItem(menu, quarters, 30s);
+        if (!picked) return ::testing::AssertionFailure() << picked.message() << "; " << Evidence("menu");
+        return picked;
     }
 
     static std::string Name() { return e2e::CurrentTestName(); }
 
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(Name() + "-" + tag + ".png");
-        if (display) display->Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + (install ? install->Output() : std::string());
-    }
+    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
 
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     std::unique_ptr<e2e::DisplaySession> display;
@@ -198,7 +142,8 @@ TEST_F(TrayTest, QuittingFromTheTrayMenuEndsThisInstanceCleanly) {
     ASSERT_TRUE(question.has_value()) << Evidence("question");
     ASSERT_TRUE(display->Activate(*question) && display->Key("alt+y"));
     const auto status = install->WaitForExit(60s);
-    const auto restarted = GuardRestartedInstances();
+    // The new instance a confirmed close starts, ended by the test.
+    const auto restarted = install->GuardOtherInstances(30s);
     ASSERT_TRUE(status.has_value()) << Evidence("exit");
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << "\n" << install->Output();
     EXPECT_FALSE(HasSanitizerReport(install->Output())) << install->Output();
@@ -211,7 +156,7 @@ TEST_F(TrayTest, ADismissedTrayMenuStillShowsTheWindowMaximisedInFront) {
     const auto menu = OpenTrayMenu();
     ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
     // Closed without a choice: a click on the empty desktop beside the panel.
-    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && actions->Click());
+    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && display->Click());
     EXPECT_TRUE(WaitForMaximised()) << Evidence("dismissed");
     EXPECT_TRUE(Managed()) << "not back in the taskbar";
     EXPECT_TRUE(install->Running());
@@ -296,21 +241,22 @@ TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRigh
     // A single left click and a middle click do nothing.
     for (const int button : {1, 2}) {
         SCOPED_TRACE("button " + std::to_string(button));
-        ASSERT_TRUE(actions->Click(button));
-        EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << Evidence("single-click");
+        ASSERT_TRUE(display->Click(button));
+        EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value()) << Evidence("single-click");
         EXPECT_FALSE(actions->IsViewable(game)) << Evidence("single-click");
     }
     // A left double click shows the window maximised, without the menu.
     ASSERT_TRUE(actions->DoubleClick(Centre(*icon)));
     EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("double-click");
-    EXPECT_FALSE(WaitForMenu(0ms).has_value());
+    EXPECT_FALSE(actions->WaitForPopupMenu(0ms).has_value());
 
     // The right button opens the menu when it is let go, not when it goes down.
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->ButtonDown(3));
-    EXPECT_FALSE(WaitForMenu(1500ms).has_value()) << "the menu opened on the press; " << Evidence("right-press");
+    EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value())
+        << "the menu opened on the press; " << Evidence("right-press");
     ASSERT_TRUE(actions->ButtonUp(3));
-    const auto menu = WaitForMenu(30s);
+    const auto menu = actions->WaitForPopupMenu(30s);
     ASSERT_TRUE(menu.has_value()) << "no menu on the release; " << Evidence("right-release");
     ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
     EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");

@@ -10,6 +10,7 @@
 #include "FrameActions.h"
 #include "PortalServer.h"
 #include "ScreenImage.h"
+#include "ScreenLayout.h"
 #include "SessionBus.h"
 #include "WestonSession.h"
 
@@ -18,7 +19,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // Where the launcher shows the sign-in page over its picture: a loading ring, then the page.
-constexpr e2e::PixelRect kSignInPanel{279, 266, 682, 351};
+constexpr e2e::PixelRect kSignInPanel{e2e::layout::kLauncherWebViewOrigin.x, e2e::layout::kLauncherWebViewOrigin.y,
+                                      e2e::layout::kLauncherWebViewWidth, e2e::layout::kLauncherWebViewHeight};
 
 // The game window's frame and page are dark; the desktop behind them is a light grey.
 bool IsDark(const e2e::Rgb& c) { return c.r + c.g + c.b < 150; }

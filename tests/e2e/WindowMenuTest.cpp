@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
+#include "FailureEvidence.h"
 #include "FrameActions.h"
 #include "PortalServer.h"
 
@@ -63,7 +64,7 @@ protected:
         const auto window = Window();
         const e2e::ScreenPoint icon{window.x + 22, window.y + 20};
         const auto before = UnframedClientWindows();
-        if (!actions.MovePointer(icon) || !actions.Click()) return std::nullopt;
+        if (!display.ClickAt(icon)) return std::nullopt;
         std::optional<e2e::WindowGeometry> menu;
         e2e::WaitUntil([&] {
             for (const auto& [id, geometry] : UnframedClientWindows()) {
@@ -85,11 +86,7 @@ protected:
         return display.Key("Return") && e2e::WaitUntil([&] { return !actions.IsViewable(menuWindow); }, 30s);
     }
 
-    std::string Evidence(const std::string& tag) const {
-        const auto file = e2e::ArtifactPath(e2e::CurrentTestName() + "-" + tag + ".png");
-        display.Screenshot(file);
-        return "see " + file.string() + "\nclient output:\n" + install->Output();
-    }
+    std::string Evidence(const std::string& tag) const { return e2e::Evidence(display, install.get(), tag); }
 
     demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
     e2e::DisplaySession display;

@@ -10,6 +10,7 @@
 
 #include "ClientOutputCheck.h"
 #include "DisplaySession.h"
+#include "FrameActions.h"
 #include "WindowManagerClose.h"
 
 namespace e2e {
@@ -170,7 +171,34 @@ std::string ReadWhole(const std::filesystem::path& path) {
 }
 }  // namespace
 
+std::vector<pid_t> ClientInstall::OtherInstances() const {
+    std::vector<pid_t> found;
+    const auto executable = std::filesystem::weakly_canonical(Executable());
+    for (const auto& process : ListProcesses()) {
+        if (process.pid != Pid() && ProcessExecutable(process.pid) == executable &&
+            ProcessExecutable(process.parent) != executable) {
+            found.push_back(process.pid);
+        }
+    }
+    return found;
+}
+
+std::vector<std::unique_ptr<ProcessGuard>> ClientInstall::GuardOtherInstances(std::chrono::milliseconds timeout) const {
+    std::vector<std::unique_ptr<ProcessGuard>> guards;
+    WaitUntil(
+        [&] {
+            for (const pid_t pid : OtherInstances()) guards.push_back(std::make_unique<ProcessGuard>(pid));
+            return !guards.empty();
+        },
+        timeout);
+    return guards;
+}
+
 std::string ClientInstall::ReadConfig() const { return ReadWhole(ConfigFile()); }
+
+bool ClientInstall::WaitForConfigEnding(const std::string& ending, std::chrono::milliseconds timeout) const {
+    return WaitUntil([&] { return ReadConfig().ends_with(ending); }, timeout);
+}
 
 std::string ClientInstall::Output() const {
     return ReadWhole(Root() / "client.log") + ReadWhole(Root() / "client-errors.log");

@@ -58,6 +58,8 @@ public:
     std::filesystem::path ConfigFile() const { return AppDirectory() / "pm_config.ini"; }
     std::filesystem::path HomeDirectory() const { return Root() / "home"; }
     std::string ReadConfig() const;
+    // Polls until the settings file ends with these characters (the client appends its marks).
+    bool WaitForConfigEnding(const std::string& ending, std::chrono::milliseconds timeout) const;
 
     // Starts the client on the display. Extra variables override the prepared environment.
     void Start(const DisplaySession& display, const std::vector<std::string>& arguments = {},
@@ -71,6 +73,13 @@ public:
                                                   std::chrono::milliseconds timeout,
                                                   const std::function<void()>& whilePolling = {});
     bool Running();
+    // Processes running the installed executable besides the one started here: instances a
+    // restart started. A short-lived fork of an instance (on its way to start a helper) runs
+    // the same file; it is no instance.
+    std::vector<pid_t> OtherInstances() const;
+    // Waits for other instances and hands each to a guard: a restarted instance runs in a
+    // session of its own, out of reach of this install's clean-up.
+    std::vector<std::unique_ptr<ProcessGuard>> GuardOtherInstances(std::chrono::milliseconds timeout) const;
     void Kill();
     // What the client printed so far (on both streams).
     std::string Output() const;

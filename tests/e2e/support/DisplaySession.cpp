@@ -189,6 +189,14 @@ std::vector<WindowId> DisplaySession::Windows(const std::string& namePattern, bo
     return SearchWindows(criteria, ClientEnvironment().Set("LC_ALL", "C.UTF-8"));
 }
 
+std::vector<WindowId> DisplaySession::ProcessWindows(pid_t pid, const std::string& namePattern) const {
+    std::vector<WindowId> windows;
+    for (const WindowId window : Windows(namePattern)) {
+        if (WindowPid(window) == pid) windows.push_back(window);
+    }
+    return windows;
+}
+
 std::optional<WindowId> DisplaySession::WaitForWindow(const std::string& namePattern,
                                                       std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
@@ -249,17 +257,22 @@ bool DisplaySession::Activate(WindowId window) const {
     return Tool({"xdotool", "windowactivate", "--sync", std::to_string(window)}, std::chrono::seconds(30)).Ok();
 }
 
-bool DisplaySession::MoveMouse(int x, int y) const {
-    // "mousemove --sync" waits for the pointer to move, which it never does when it is
-    // already there: a second click at the same place would time out.
-    const CommandResult location = Tool({"xdotool", "getmouselocation", "--shell"});
-    if (location.Ok() && ShellValue(location.output, "X") == x && ShellValue(location.output, "Y") == y) return true;
-    return Tool({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}).Ok();
+std::optional<ScreenPoint> DisplaySession::Pointer() const {
+    const CommandResult result = Tool({"xdotool", "getmouselocation", "--shell"});
+    const auto x = ShellValue(result.output, "X");
+    const auto y = ShellValue(result.output, "Y");
+    if (!result.Ok() || !x || !y) return std::nullopt;
+    return ScreenPoint{*x, *y};
 }
 
-bool DisplaySession::ClickAt(int x, int y, int button) const {
-    return MoveMouse(x, y) && Tool({"xdotool", "click", std::to_string(button)}).Ok();
+bool DisplaySession::MovePointer(ScreenPoint to) const {
+    if (Pointer() == to) return true;
+    return Tool({"xdotool", "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)}).Ok();
 }
+
+bool DisplaySession::Click(int button) const { return Tool({"xdotool", "click", std::to_string(button)}).Ok(); }
+
+bool DisplaySession::ClickAt(ScreenPoint at, int button) const { return MovePointer(at) && Click(button); }
 
 bool DisplaySession::Key(const std::string& keys) const {
     return Tool({"xdotool", "key", "--clearmodifiers", keys}).Ok();

@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "Environment.h"
 #include "ScreenImage.h"
+#include "ScreenPoint.h"
 #include "TempDirectory.h"
 
 namespace e2e {
@@ -71,9 +72,18 @@ public:
     std::optional<int> WindowPid(WindowId window) const;  // from _NET_WM_PID
     bool IsDecorated(WindowId window) const;              // per _NET_FRAME_EXTENTS
 
+    // The mapped windows of one process (by _NET_WM_PID) whose name matches.
+    std::vector<WindowId> ProcessWindows(pid_t pid, const std::string& namePattern = ".") const;
+
     bool Activate(WindowId window) const;
-    bool MoveMouse(int x, int y) const;
-    bool ClickAt(int x, int y, int button = 1) const;
+    // The pointer as a person moves it: where it is, a jump in one motion, a click where it
+    // is, and a click somewhere else. FrameActions glides, drags and holds buttons down.
+    std::optional<ScreenPoint> Pointer() const;
+    // Unlike `xdotool mousemove --sync`, returns at once when the pointer is already there
+    // (xdotool then waits ~15 s for a motion that never comes).
+    bool MovePointer(ScreenPoint to) const;
+    bool Click(int button = 1) const;
+    bool ClickAt(ScreenPoint at, int button = 1) const;
     // Key names as xdotool takes them, e.g. "Return", "ctrl+a", "alt+F4".
     bool Key(const std::string& keys) const;
     bool Type(const std::string& text) const;

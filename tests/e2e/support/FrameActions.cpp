@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "Artifacts.h"
+#include "ClientInstall.h"
 
 namespace e2e {
 
@@ -56,21 +57,8 @@ CommandResult FrameActions::Tool(const std::vector<std::string>& argv, std::chro
     return ChildProcess::Run(argv, ToolEnvironment(m_display), timeout);
 }
 
-std::optional<ScreenPoint> FrameActions::Pointer() const {
-    const CommandResult result = Tool({"xdotool", "getmouselocation", "--shell"});
-    const auto x = ShellValue(result.output, "X");
-    const auto y = ShellValue(result.output, "Y");
-    if (!result.Ok() || !x || !y) return std::nullopt;
-    return ScreenPoint{*x, *y};
-}
-
-bool FrameActions::MovePointer(ScreenPoint to) const {
-    if (Pointer() == to) return true;
-    return Tool({"xdotool", "mousemove", "--sync", std::to_string(to.x), std::to_string(to.y)}).Ok();
-}
-
 bool FrameActions::GlidePointer(ScreenPoint to, int steps) const {
-    const auto from = Pointer();
+    const auto from = m_display.Pointer();
     if (!from) return false;
     steps = std::max(1, steps);
     // One xdotool for the whole glide: a process per step made a glide take most of a
@@ -95,11 +83,9 @@ bool FrameActions::ButtonDown(int button) const { return Tool({"xdotool", "mouse
 
 bool FrameActions::ButtonUp(int button) const { return Tool({"xdotool", "mouseup", std::to_string(button)}).Ok(); }
 
-bool FrameActions::Click(int button) const { return Tool({"xdotool", "click", std::to_string(button)}).Ok(); }
-
 bool FrameActions::DoubleClick(ScreenPoint at) const {
     // Well inside the toolkit's double-click time (400 ms by default).
-    return MovePointer(at) && Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
+    return m_display.MovePointer(at) && Tool({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"}).Ok();
 }
 
 bool FrameActions::Drag(ScreenPoint from, ScreenPoint by, int steps, const std::function<bool()>& arrived) const {
@@ -158,6 +144,39 @@ std::optional<ScreenArea> FrameActions::Capture(const PixelRect& area, const std
     ScreenArea captured{area, ScreenImage::Load(file)};
     if (captured.image.Width() != area.width || captured.image.Height() != area.height) return std::nullopt;
     return captured;
+}
+
+std::optional<WindowGeometry> FrameActions::WaitForPopupMenu(std::chrono::milliseconds timeout) const {
+    std::optional<WindowGeometry> menu;
+    WaitUntil(
+        [&] {
+            for (const WindowId window : WindowsOfClass(ClientInstall::kWindowClassPattern)) {
+                if (Property(window, "_NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_POPUP_MENU") != std::string::npos) {
+                    menu = m_display.Geometry(window);
+                }
+            }
+            return menu.has_value();
+        },
+        timeout);
+    return menu;
+}
+
+::testing::AssertionResult FrameActions::PickMenuItem(const WindowGeometry& menu, int quarters,
+                                                      std::chrono::milliseconds timeout) const {
+    const ScreenPoint item{menu.x + menu.width / 2, menu.y + menu.height * quarters / 4};
+    if (!GlidePointer(item)) return ::testing::AssertionFailure() << "the pointer did not get to the item";
+    const ScreenPoint edge{menu.x + 6, item.y};
+    const bool lit = WaitUntil(
+        [&] {
+            const auto area = Capture({edge.x, edge.y, 1, 1}, ArtifactPath(CurrentTestName() + "-item.png"));
+            if (!area) return false;
+            const Rgb pixel = area->Pixel(edge.x, edge.y);
+            return pixel.b > pixel.r + 60;  // the menu's selection colour
+        },
+        timeout);
+    if (!lit) return ::testing::AssertionFailure() << "the item is not highlighted";
+    if (!m_display.Click()) return ::testing::AssertionFailure() << "the click failed";
+    return ::testing::AssertionSuccess();
 }
 
 std::filesystem::path ImagesDirectory() { return DemoPortalRoot().parent_path().parent_path() / "images"; }

@@ -3,6 +3,8 @@
 // frame (hover, press and hold, drag, double-click) and what the window manager and the
 // tray make of it, read back through xdotool, xprop, xwininfo and screenshots.
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,14 +16,9 @@
 #include "ChildProcess.h"
 #include "DisplaySession.h"
 #include "ScreenImage.h"
+#include "ScreenPoint.h"
 
 namespace e2e {
-
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-    bool operator==(const ScreenPoint&) const = default;
-};
 
 // Polls the condition until it holds or the time is up; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
@@ -38,15 +35,10 @@ class FrameActions {
 public:
     explicit FrameActions(const DisplaySession& display) : m_display(display) {}
 
-    std::optional<ScreenPoint> Pointer() const;
-    // Jumps there in one motion. Unlike `xdotool mousemove --sync`, returns at once when the
-    // pointer is already there (xdotool then waits ~15 s for a motion that never comes).
-    bool MovePointer(ScreenPoint to) const;
     // Moves there from where the pointer is in even steps, as a hand on a mouse does.
     bool GlidePointer(ScreenPoint to, int steps = 8) const;
     bool ButtonDown(int button = 1) const;
     bool ButtonUp(int button = 1) const;
-    bool Click(int button = 1) const;  // where the pointer is
     bool DoubleClick(ScreenPoint at) const;
     // Press at `from`, glide by `by` in steps, wait until `arrived` holds (when given),
     // release.
@@ -65,6 +57,14 @@ public:
 
     // A screenshot of just this part of the screen (faster than the whole of it).
     std::optional<ScreenArea> Capture(const PixelRect& area, const std::filesystem::path& file) const;
+
+    // The client's pop-up menu (the tray icon's) once it is on screen; not the icon's
+    // tooltip, which may be up as well.
+    std::optional<WindowGeometry> WaitForPopupMenu(std::chrono::milliseconds timeout) const;
+    // Glides onto the item this many quarters down the menu and clicks it once the pointer
+    // has lit it: a click before the menu has taken the pointer would be lost.
+    ::testing::AssertionResult PickMenuItem(const WindowGeometry& menu, int quarters,
+                                            std::chrono::milliseconds timeout) const;
 
 private:
     CommandResult Tool(const std::vector<std::string>& argv,

@@ -103,4 +103,14 @@ std::size_t ScreenImage::DistinctColors(const PixelRect& rect) const {
     return colors.size();
 }
 
+int ScreenImage::CountMatching(const PixelRect& rect, const std::function<bool(const Rgb&)>& matches) const {
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            count += matches(Pixel(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 }  // namespace e2e

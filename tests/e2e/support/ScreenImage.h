@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     Rgb Average(const PixelRect& rect) const;
     // How many different colours the area has: 1 means nothing was drawn there.
     std::size_t DistinctColors(const PixelRect& rect) const;
+    // How many pixels of the area pass the check.
+    int CountMatching(const PixelRect& rect, const std::function<bool(const Rgb&)>& matches) const;
 
 private:
     int m_width = 0;
