@@ -101,6 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     {"VARNHOLT_RENDERING='sideways' is not software, gpu or auto",
                      "game pages drawn in software: GL is rendered in software ("}}),
-    [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DrawingCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
