@@ -77,6 +77,7 @@ protected:
         const auto until = std::chrono::steady_clock::now() + period;
         while (std::chrono::steady_clock::now() < until) {
             for (const auto& name : OtherClientWindows(besides)) ADD_FAILURE() << "window '" << name << "' opened";
+            // The pace of looking during the period; the period itself is the condition.
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }

@@ -205,6 +205,8 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
     const auto click = backdrop.WaitForLineStarting("click ", 10s);
     ASSERT_TRUE(click.has_value()) << "the click on the transparent corner did not go through";
     EXPECT_EQ(*click, expectedClick);
+    // What is checked is an absence (the click on the artwork never reaches the window below),
+    // so time is the condition: a stray click arrives within a few milliseconds of the one seen.
     std::this_thread::sleep_for(300ms);
     std::vector<std::string> clicks;
     for (const auto& line : backdrop.Lines()) {

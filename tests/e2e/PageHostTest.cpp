@@ -71,6 +71,8 @@ TEST_F(PageHost, RightClickOnTheSignInPageShowsNoMenu) {
     const auto painted = display.WaitForPixel(click.x, click.y, isBackground, before, 30s);
     ASSERT_TRUE(painted && isBackground(painted->Pixel(click.x, click.y))) << "the page never painted; see " << before;
     ASSERT_TRUE(display.ClickAt(click, 3));
+    // What is checked is an absence (no menu), so time is the condition: a context menu maps
+    // within a few hundred milliseconds of the click.
     std::this_thread::sleep_for(1s);
     const auto after = e2e::ArtifactPath("page-host-after-right-click.png");
     ASSERT_TRUE(display.Screenshot(after));
