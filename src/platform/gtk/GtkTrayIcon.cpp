@@ -134,8 +134,10 @@ GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, const TrayMenu& men
         static_cast<GtkTrayIcon*>(self)->OnHostConnection(connected != FALSE);
     }, this);
     m_menu = RetainObject(gtk_menu_new());
+    GtkWidget* firstItem = nullptr;
     for (const TrayMenuItem& item : menu) {
-        AddItem(item);
+        GtkWidget* added = AddItem(item);
+        firstItem = firstItem != nullptr ? firstItem : added;
     }
     m_signals.Connect(m_menu.get(), "show", +[](GtkWidget*, gpointer self) {
         static_cast<GtkTrayIcon*>(self)->m_itemPicked = false;
@@ -148,11 +150,9 @@ GtkTrayIcon::GtkTrayIcon(int id, const std::string& tooltip, const TrayMenu& men
     app_indicator_set_menu(m_indicator.get(), GTK_MENU(m_menu.get()));
     // Where the tray has no double click, its activate action (a middle click) can only aim
     // at an item of the menu: the first, which the player would pick for the window.
-    GList* items = gtk_container_get_children(GTK_CONTAINER(m_menu.get()));
-    if (items != nullptr) {
-        app_indicator_set_secondary_activate_target(m_indicator.get(), GTK_WIDGET(items->data));
+    if (firstItem != nullptr) {
+        app_indicator_set_secondary_activate_target(m_indicator.get(), firstItem);
     }
-    g_list_free(items);
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
     // From here on a change is news to the core, which holds this icon now.
     m_shown = IsShown();
@@ -179,7 +179,7 @@ void GtkTrayIcon::Retire() {
     app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
 }
 
-void GtkTrayIcon::AddItem(const TrayMenuItem& entry) {
+GtkWidget* GtkTrayIcon::AddItem(const TrayMenuItem& entry) {
     GtkWidget* item = gtk_menu_item_new_with_label(entry.text.c_str());
     gtk_widget_set_sensitive(item, entry.state == MenuItemState::Enabled);
     g_object_set_data(G_OBJECT(item), kCommandKey, GINT_TO_POINTER(entry.command));
@@ -188,6 +188,7 @@ void GtkTrayIcon::AddItem(const TrayMenuItem& entry) {
         static_cast<GtkTrayIcon*>(self)->OnMenuItem(picked);
     }, this);
     gtk_menu_shell_append(GTK_MENU_SHELL(m_menu.get()), item);
+    return item;
 }
 
 // The core may remove this icon in either report (a confirmed "退出"): it is then retired,

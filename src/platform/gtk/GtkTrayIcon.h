@@ -40,7 +40,7 @@ public:
     void OnFallbackIconDropped();
 
 private:
-    void AddItem(const TrayMenuItem& item);
+    GtkWidget* AddItem(const TrayMenuItem& item);
     void OnMenuItem(int command);
     void OnMenuDone();
     // A left double click on the XEmbed icon.
