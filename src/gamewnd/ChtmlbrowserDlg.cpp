@@ -280,6 +280,8 @@ platform::NavigationDecision ChtmlbrowserDlg::OnBeforeNavigate2(const std::strin
 }
 
 void ChtmlbrowserDlg::OnDocumentComplete(const std::string&) {
+    m_newWindows.PageLoaded();
+    m_downloads.PageLoaded();
     // The caption follows the page's title, empty when it has none.
     if (m_browser) {
         platform::Milestone("game page loaded");
@@ -302,7 +304,7 @@ void ChtmlbrowserDlg::OnWebProcessTerminated() {
         LogWarning("the game page's web process keeps dying; showing the error page");
         // Not an empty window: the player sees what happened and can try again.
         if (m_browser) {
-            m_browser->ShowErrorPage(GameAddress(), {});
+            m_browser->ShowErrorPage(GameAddress(), {platform::PageFailure::Kind::KeepsCrashing});
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../browser/DownloadRequests.h"
 #include "../browser/NewWindowRequests.h"
 #include "../platform/Services.h"
 #include "../platform/TrayIcon.h"
@@ -64,7 +65,15 @@ public:
     void OnTitleChanged(const std::string& title) override;
     void OnWebProcessTerminated() override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
-    void OnNewWindow(const std::string& url) override { m_newWindows.OpenOutside(url); }
+    void OnNewWindow(const std::string& url, platform::UserGesture gesture) override {
+        m_newWindows.OpenOutside(url, gesture);
+    }
+    std::optional<std::string> OnDownloadOffered(const platform::DownloadOffer& offer) override {
+        return m_downloads.Offer(GetWindow(), offer);
+    }
+    void OnDownloadFinished(const std::string& path, platform::DownloadOutcome outcome) override {
+        m_downloads.Finished(GetWindow(), path, outcome);
+    }
 
     platform::WebView* Browser() const { return m_browser.get(); }
 
@@ -91,4 +100,5 @@ private:
     // When the page was last reloaded after its process died, newest last.
     std::deque<std::chrono::system_clock::time_point> m_crashReloads;
     NewWindowRequests m_newWindows{"game page"};
+    DownloadRequests m_downloads{"game page"};
 };

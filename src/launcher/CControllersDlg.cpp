@@ -45,7 +45,8 @@ platform::WindowDescription PanelDescription() {
 
 }  // namespace
 
-CControllersDlg::CControllersDlg() : DialogWindow(PanelDescription()), m_newWindows("sign-in page") {}
+CControllersDlg::CControllersDlg()
+    : DialogWindow(PanelDescription()), m_newWindows("sign-in page"), m_downloads("sign-in page") {}
 
 CControllersDlg::~CControllersDlg() {
     m_browser.DestroyWindow();
@@ -160,6 +161,8 @@ void CControllersDlg::OnDocumentComplete(const std::string& url) {
     if (url.find("about:blank") != std::string::npos) {
         return;
     }
+    m_newWindows.PageLoaded();
+    m_downloads.PageLoaded();
     LogDebug("sign-in page loaded: " + AddressForLog(url));
     platform::Milestone("sign-in page loaded");
     m_browser.MoveWindow(SignInPageRect());
@@ -205,10 +208,20 @@ platform::NavigationDecision CControllersDlg::OnBeforeNavigate2(const std::strin
     return platform::NavigationDecision::Cancel;
 }
 
-void CControllersDlg::OnNewWindow(const std::string& url) {
+void CControllersDlg::OnNewWindow(const std::string& url, platform::UserGesture gesture) {
+    // A portal may enter the game by window.open after its own sign-in answer, with no click
+    // behind it: the entry is handed on whatever the gesture.
     if (OnBeforeNavigate2(url) == platform::NavigationDecision::Allow) {
-        m_newWindows.OpenOutside(url);
+        m_newWindows.OpenOutside(url, gesture);
     }
+}
+
+std::optional<std::string> CControllersDlg::OnDownloadOffered(const platform::DownloadOffer& offer) {
+    return m_downloads.Offer(GetWindow(), offer);
+}
+
+void CControllersDlg::OnDownloadFinished(const std::string& path, platform::DownloadOutcome outcome) {
+    m_downloads.Finished(GetWindow(), path, outcome);
 }
 
 void CControllersDlg::StartAirClient(std::string address) {

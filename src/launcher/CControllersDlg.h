@@ -6,6 +6,7 @@
 
 #include "../app/DialogWindow.h"
 #include "../browser/CExplorer1.h"
+#include "../browser/DownloadRequests.h"
 #include "../browser/NewWindowRequests.h"
 #include "../platform/ImageButton.h"
 #include "../platform/WebView.h"
@@ -24,7 +25,9 @@ public:
     platform::NavigationDecision OnBeforeNavigate2(const std::string& url) override;
     void OnDocumentComplete(const std::string& url) override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
-    void OnNewWindow(const std::string& url) override;
+    void OnNewWindow(const std::string& url, platform::UserGesture gesture) override;
+    std::optional<std::string> OnDownloadOffered(const platform::DownloadOffer& offer) override;
+    void OnDownloadFinished(const std::string& path, platform::DownloadOutcome outcome) override;
     void StartAirClient(std::string address);
     // Where the external game client may be, in the order they are tried.
     static std::vector<std::string> ExternalClientPaths(const std::string& moduleDirectory);
@@ -59,4 +62,5 @@ private:
     std::unique_ptr<platform::ImageButton> m_btnService;
     CExplorer1 m_browser;
     NewWindowRequests m_newWindows;
+    DownloadRequests m_downloads;
 };

@@ -23,6 +23,8 @@ public:
     // to the user) when it is not there yet.
     virtual AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
                                              std::size_t maxBytesAfter) = 0;
+    // Whether anything at all is at the path: a file, a folder, a link (even a dangling one).
+    virtual bool Exists(const std::string& path) = 0;
 };
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-enum class MessageBoxButtons { Ok, YesNo };
+enum class MessageBoxButtons { Ok, YesNo, SaveCancel };
 enum class MessageBoxIcon { None, Exclamation };
-enum class MessageBoxResult { Ok, Yes, No };
+enum class MessageBoxResult { Ok, Yes, No, Save, Cancel };
 
 
 class UserInterface {
@@ -20,7 +20,8 @@ public:
     // owner: null for a window of its own; else it stays above its owner and goes with it.
     virtual std::unique_ptr<Window> CreateTopLevelWindow(const WindowDescription& description, WindowEvents& events,
                                                          Window* owner) = 0;
-    // Runs a message box modally; owner may be null. A dismissed Yes/No box answers No.
+    // Runs a message box modally; owner may be null. A dismissed Yes/No box answers No, a
+    // dismissed Save/Cancel box Cancel.
     virtual MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
                                             MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
     // Adds a notification-area icon whose menu shows these items; nullptr when there is no

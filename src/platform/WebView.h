@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,23 @@ enum class NavigationDecision { Allow, Cancel };
 // Where a view stands with its page.
 enum class LoadState { Uninitialized, Loading, Complete };
 
+// Whether the player's own input (a click, a key) led to what a page asks for: a page may ask
+// from a timer or a script's answer, with nobody at the pointer.
+enum class UserGesture { Absent, Present };
+
+// A file that a page sends the view instead of something to show (a type the engine does not
+// show, an attachment). The page stays as it is; the view's owner says where it goes.
+struct DownloadOffer {
+    std::string address;                // where it comes from
+    std::string host;                   // the server's host, for the player
+    std::string suggestedName;          // as the server or the link names it, unchecked
+    std::optional<std::uint64_t> size;  // bytes, when the server says
+    std::string folder;                 // the player's folder for downloads
+    UserGesture gesture = UserGesture::Absent;
+};
+
+enum class DownloadOutcome { Saved, Failed };
+
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;
@@ -25,7 +44,11 @@ public:
     virtual void OnDocumentComplete(const std::string& url) = 0;
     virtual void OnTitleChanged(const std::string& /*title*/) {}
     // A page asks for a new window; the view never opens one itself.
-    virtual void OnNewWindow(const std::string& /*url*/) {}
+    virtual void OnNewWindow(const std::string& /*url*/, UserGesture /*gesture*/) {}
+    // A page sends a file: the path to save it at, or nothing to drop it. The page stays.
+    virtual std::optional<std::string> OnDownloadOffered(const DownloadOffer& /*offer*/) { return std::nullopt; }
+    // A file saved at the path the owner gave is complete, or could not be written.
+    virtual void OnDownloadFinished(const std::string& /*path*/, DownloadOutcome /*outcome*/) {}
     // A page called a message method of window.external with one string.
     virtual void OnExternalCall(const std::string& /*method*/, const std::string& /*argument*/) {}
     // The process rendering the pages died; the view shows nothing until it loads again.
@@ -40,6 +63,8 @@ struct PageFailure {
         Unreachable,      // no answer: no connection, no such name, a proxy that failed
         UnusableAddress,  // nothing that can be loaded (an empty start page, no scheme)
         ErrorStatus,      // the server answered an error status with next to no page
+        LoginCancelled,   // the server asked for a login, and the player cancelled it
+        KeepsCrashing,    // the page's web process died again and again
     };
     Kind kind = Kind::Unreachable;
     int status = 0;  // with ErrorStatus

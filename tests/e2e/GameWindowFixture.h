@@ -33,6 +33,9 @@ inline const std::string kGameTitle = "Varnholt - 风暴要塞";
 
 class GameWindow : public e2e::ClientFixture {
 protected:
+    // On the demo portal, or on a folder of the test's own pages.
+    explicit GameWindow(std::filesystem::path portalRoot = e2e::DemoPortalRoot()) : ClientFixture(std::move(portalRoot)) {}
+
     // Starts the client on the sign-in page and enters the game the given way, then waits
     // for the game window.
     void EnterGame(e2e::Entry how = e2e::Entry::QuickEnter) {
@@ -52,6 +55,11 @@ protected:
 
     void Start(const std::string& page) {
         Install({page, "home=" + portal.Url("/home.html"), "charge=" + portal.Url("/charge.html")});
+        StartInstalledClient();
+    }
+
+    // Starts the client installed last, with what the test asked for.
+    void StartInstalledClient() {
         e2e::Environment environment = clientEnvironment;
         if (bus) environment.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
         install->Start(display, clientArguments, &environment);

@@ -156,6 +156,8 @@ TEST_F(GameWindow, AWebProcessThatKeepsDyingIsReloadedThreeTimesAMinuteThenShows
         },
         30s);
     ASSERT_TRUE(buttonY.has_value()) << "no 重试 button; see " << shot << "; " << Diagnostics();
+    // It says what happened, in the caption too: nothing of the network.
+    EXPECT_TRUE(WaitForTitle("页面多次意外终止")) << display.WindowName(game);
     EXPECT_EQ(PageReports().size(), 4u) << Diagnostics();
     ASSERT_TRUE(display.ClickAt({middle, *buttonY}));
     ASSERT_TRUE(WaitForPageReport(5).has_value()) << Diagnostics();

@@ -23,25 +23,33 @@ TEST_F(GameWindow, ASignInPageThatOpensTheEntryInAWindowEntersTheGame) {
     }
 }
 
-// The game page's windows go to the player's browser, at most three at once; the rest are
-// dropped with a warning.
-TEST_F(GameWindow, TheGamePagesWindowsOpenInTheBrowserAFewAtATime) {
+// The game page's windows go to the player's browser only on a click. Windows it opens by
+// itself never leave: one warning for the page, however many it asks for.
+TEST_F(GameWindow, TheGamePagesWindowsOpenInTheBrowserOnlyOnAClick) {
     const std::string notice = portal.Url("/notice.html?from=game");
     // The game page itself is entry.html; the rule knows it by "play.htm" in its address.
     EnterGameAt(OpeningPage(portal, notice, "open", 5) + "&title=Varnholt%20-%20windows&tag=play.htm");
-    ASSERT_TRUE(install->BrowserCalls().WaitFor(3, 60s)) << Diagnostics();
+    const auto unasked = [&] {
+        const std::string output = install->Output();
+        std::size_t lines = 0;
+        for (auto at = output.find("without a click"); at != std::string::npos; at = output.find("without a click", at + 1)) {
+            ++lines;
+        }
+        return lines;
+    };
+    ASSERT_TRUE(e2e::WaitUntil([&] { return unasked() == 1; }, 60s)) << Diagnostics();
+    EXPECT_TRUE(install->BrowserCalls().Calls().empty()) << "a window opened without a click";
+    install.reset();
+
+    // A click on the page opens its window; how many at once is the unit tests' to count.
+    EnterGameAt(OpeningPage(portal, notice, "open") + "&on=click&title=Varnholt%20-%20windows&tag=play.htm");
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
-            const std::string output = install->Output();
-            std::size_t drops = 0;
-            for (auto at = output.find("dropped http://"); at != std::string::npos; at = output.find("dropped http://", at + 1)) {
-                ++drops;
-            }
-            return drops == 2;
+            ClickInGamePage({600, 400});
+            return install->BrowserCalls().WaitFor(1, 3s);
         },
         60s))
         << Diagnostics();
-    EXPECT_EQ(install->BrowserCalls().Calls().size(), 3u);
     for (const auto& call : install->BrowserCalls().Calls()) {
         EXPECT_EQ(call.back(), notice);
     }

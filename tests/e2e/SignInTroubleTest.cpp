@@ -62,10 +62,23 @@ TEST_F(SignInTrouble, AStartPageThatIsNoAddressShowsTheErrorPageAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Install(c.config);
-        StartInstalled(c.arguments);
+        std::vector<std::string> arguments{"--verbose"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        StartInstalled(arguments);
         EXPECT_TRUE(WaitForPagePixel(kPageCorner, IsErrorPageBackground, Name() + "-" + c.name + ".png"))
             << install->Output();
         EXPECT_TRUE(WaitForLog("the sign-in page's address is empty")) << install->Output();
+        // F5 has nothing to load: the page stays, never a blank panel.
+        const auto inPage = launcher.PageOnScreen(kPageMiddle);
+        EXPECT_TRUE(e2e::WaitUntil(
+            [&] {
+                display.ClickAt(inPage);
+                display.Key("F5");
+                return WaitForLog("shows its error page again", 3s);
+            },
+            60s))
+            << install->Output();
+        EXPECT_TRUE(WaitForPagePixel(kPageCorner, IsErrorPageBackground, Name() + "-" + c.name + "-F5.png"));
         EXPECT_EQ(portal.CountRequests("/login.html"), 0u);
         install.reset();
     }

@@ -49,7 +49,8 @@ TEST_F(GameEntryHandOffTest, FrameAndNewWindowEntriesAreHandedOffToo) {
             view.FinishLoad();
             view.FinishLoad();
             if (asker == Asker::NewWindow) {
-                view.RequestNewWindow(kEntry);
+                // After the portal's own answer, with no click behind it: still the entry.
+                view.RequestNewWindow(kEntry, platform::UserGesture::Absent);
             } else {
                 EXPECT_FALSE(view.RequestNavigation(kEntry, platform::headless::NavigatedPart::Frame));
             }

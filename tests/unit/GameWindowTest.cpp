@@ -153,6 +153,31 @@ TEST_F(GameWindowTest, ThePagesNewWindowsOpenInTheBrowserAFewAtATime) {
     });
 }
 
+// Windows the page opens by itself never open, whatever their address; the log says so once
+// for each load of the page, not for each window.
+TEST_F(GameWindowTest, ThePagesWindowsWithoutAClickGoNowhere) {
+    RunGameWindow([&](HeadlessWindow& window, HeadlessWebView& view) {
+        view.FinishLoad();
+        const auto warnings = [&] {
+            std::size_t count = 0;
+            for (const auto& [level, line] : backend.logLines) {
+                count += level == platform::LogLevel::Warning && line.find("without a click") != std::string::npos ? 1 : 0;
+            }
+            return count;
+        };
+        for (int i = 0; i < 9; ++i) view.RequestNewWindow("https://ads.example/" + std::to_string(i), platform::UserGesture::Absent);
+        EXPECT_TRUE(backend.openedAddresses.empty());
+        EXPECT_EQ(warnings(), 1u);
+        view.RequestNewWindow("https://pay.example/", platform::UserGesture::Present);
+        EXPECT_EQ(backend.openedAddresses, std::vector<std::string>{"https://pay.example/"}) << "a click still opens";
+        view.Navigate(kGame);
+        view.FinishLoad();
+        view.RequestNewWindow("https://ads.example/again", platform::UserGesture::Absent);
+        EXPECT_EQ(warnings(), 2u) << "a new load of the page is told again";
+        window.EndModal(platform::DialogResult::Cancel);
+    });
+}
+
 TEST_F(GameWindowTest, EmptyGameAddressLeavesAnEmptyWorkingWindow) {
     RunGameWindow(
         [&](HeadlessWindow& window, HeadlessWebView& view) {
@@ -302,6 +327,7 @@ TEST_F(GameWindowTest, CrashedWebProcessReloadsTheGameWithinLimits) {
         }
         EXPECT_EQ(view.NavigateCalls().size(), 1u + 3u) << "three reloads, then the loop stops";
         EXPECT_EQ(view.ErrorPages(), (std::vector<std::string>{kGame, kGame})) << "the error page instead";
+        EXPECT_EQ(view.ErrorPageFailures().back(), platform::PageFailure::Kind::KeepsCrashing) << "says what happened";
         backend.now += std::chrono::minutes(2);
         view.KillWebProcess();
         EXPECT_EQ(view.NavigateCalls().size(), 5u);

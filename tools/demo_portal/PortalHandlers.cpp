@@ -1,6 +1,7 @@
 #include "PortalHandlers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -82,8 +83,10 @@ bool EtagMatches(const std::string& ifNoneMatch, const std::string& etag) {
 
 void PortalHandlers::Dispatch(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
     using Route = void (PortalHandlers::*)(SoupServerMessage*);
-    static constexpr std::array<std::pair<std::string_view, Route>, 6> kRoutes{{
+    static constexpr std::array<std::pair<std::string_view, Route>, 8> kRoutes{{
         {"/fail", &PortalHandlers::Fail},
+        {"/download", &PortalHandlers::Download},
+        {"/auth", &PortalHandlers::Auth},
         {"/login", &PortalHandlers::Login},
         {"/report", &PortalHandlers::Report},
         {"/log", &PortalHandlers::Log},
@@ -262,6 +265,42 @@ void PortalHandlers::Fail(SoupServerMessage* message) {
     NoStore(message);
     soup_server_message_set_status(message, static_cast<guint>(status), nullptr);
     soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
+}
+
+void PortalHandlers::Download(SoupServerMessage* message) {
+    // /download?name=N&type=T&size=S&attachment=1: a file of S bytes (at most 1 MiB) of type T
+    // (a binary one by default), sent as an attachment named N when asked.
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
+    const auto field = [&](const char* name) -> std::string {
+        const auto* value = fields ? static_cast<const char*>(g_hash_table_lookup(fields.get(), name)) : nullptr;
+        return value != nullptr ? value : "";
+    };
+    std::string name = field("name");
+    const bool plainName = !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == '_';
+    });
+    const std::string type = field("type").empty() ? "application/octet-stream" : field("type");
+    const std::size_t size = static_cast<std::size_t>(std::clamp(std::atoi(field("size").c_str()), 0, 1 << 20));
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    if (field("attachment") == "1") {
+        const std::string disposition = plainName ? "attachment; filename=\"" + name + "\"" : "attachment";
+        soup_message_headers_replace(headers, "Content-Disposition", disposition.c_str());
+    }
+    NoStore(message);
+    const std::string body(size, 'V');
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+void PortalHandlers::Auth(SoupServerMessage* message) {
+    // A server that wants a login for everything here, and never takes one.
+    static constexpr char kPage[] = "<!DOCTYPE html><title>401</title><p>login required</p>\n";
+    NoStore(message);
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "WWW-Authenticate",
+                                 "Basic realm=\"varnholt\"");
+    soup_server_message_set_status(message, SOUP_STATUS_UNAUTHORIZED, nullptr);
+    soup_server_message_set_response(message, "text/html", SOUP_MEMORY_STATIC, kPage, sizeof(kPage) - 1);
 }
 
 void PortalHandlers::AnswerHeldRequests() {

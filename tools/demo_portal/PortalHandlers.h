@@ -38,6 +38,8 @@ private:
     void Log(SoupServerMessage* message);
     void Hang(SoupServerMessage* message);
     void Fail(SoupServerMessage* message);
+    void Download(SoupServerMessage* message);
+    void Auth(SoupServerMessage* message);
     void Status(SoupServerMessage* message);
 
     // Picks the route by exact path and turns anything it throws into a 500, so no

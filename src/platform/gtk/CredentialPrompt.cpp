@@ -91,7 +91,9 @@ void CredentialPrompt::OnResponse(gint response) {
         webkit_authentication_request_authenticate(m_request.get(), credential);
         webkit_credential_free(credential);
     } else {
-        webkit_authentication_request_cancel(m_request.get());
+        // Without a login the server's refusal shows where it was asked for; a cancel would stop
+        // the whole page's loading, also when only a part of it asked.
+        webkit_authentication_request_authenticate(m_request.get(), nullptr);
     }
     Close();
     m_onDone(response == GTK_RESPONSE_OK ? Outcome::Answered : Outcome::Cancelled);

@@ -1,5 +1,6 @@
 #include "ErrorPageHtml.h"
 
+#include "../PageFailureWording.h"
 #include "ScriptText.h"
 
 namespace platform::gtk {
@@ -7,7 +8,7 @@ namespace platform::gtk {
 namespace {
 
 constexpr const char* kHead = R"page(<!DOCTYPE html>
-<html lang="zh-CN"><head><meta charset="utf-8"><title></title>
+<html lang="zh-CN"><head><meta charset="utf-8">
 <style>
 html, body { margin: 0; height: 100%; background: #14110f; color: #d9a066;
   font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif; overflow: hidden; }
@@ -17,34 +18,18 @@ p { font-size: 13px; color: #8a7a6a; margin: 0 0 20px; }
 button { font: inherit; font-size: 14px; color: #f0c890; background: #2a211b; border: 1px solid #7a5a3a;
   padding: 6px 28px; cursor: pointer; }
 button:hover { background: #3a2c22; }
-</style></head>
-<body><main>)page";
-
-struct Wording {
-    std::string heading;
-    std::string detail;
-};
-
-Wording WordingFor(PageFailure failure) {
-    switch (failure.kind) {
-        case PageFailure::Kind::UnusableAddress:
-            return {"没有可打开的页面地址", "启动参数或设置中的页面地址为空或无法使用"};
-        case PageFailure::Kind::ErrorStatus:
-            return {"服务器暂时无法提供此页面", "服务器返回错误 (HTTP " + std::to_string(failure.status) + ")，请稍后重试"};
-        case PageFailure::Kind::Unreachable: break;
-    }
-    return {"无法连接到服务器", "请检查网络连接后重试"};
-}
+</style>)page";
 
 }  // namespace
 
 // The "重试" goes to the address itself: the engine's reload of a page shown in place of
 // another reloads nothing useful. Status numbers are the only variable text, so nothing
-// needs escaping but the address, which goes through a script literal.
+// needs escaping but the address, which goes through a script literal. The heading is the
+// title too: the game window's caption says what happened.
 std::string ErrorPageHtml(const std::string& address, PageFailure failure) {
-    const Wording wording = WordingFor(failure);
-    return std::string(kHead) + "<h1>" + wording.heading + "</h1><p>" + wording.detail +
-           "</p>\n<button>重试</button></main>" +
+    const PageFailureWording wording = WordingFor(failure);
+    return std::string(kHead) + "<title>" + wording.heading + "</title></head>\n<body><main><h1>" + wording.heading +
+           "</h1><p>" + wording.detail + "</p>\n<button>重试</button></main>" +
            "<script>document.querySelector('button').onclick = function () { location.replace(" +
            ScriptString(address) + "); };</script></body></html>";
 }

@@ -97,12 +97,18 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
         parent = ApplicationWindow();
     }
     const GtkMessageType type = icon == MessageBoxIcon::Exclamation ? GTK_MESSAGE_WARNING : GTK_MESSAGE_OTHER;
-    const GtkButtonsType gtkButtons = buttons == MessageBoxButtons::YesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK;
+    const GtkButtonsType gtkButtons = buttons == MessageBoxButtons::YesNo ? GTK_BUTTONS_YES_NO
+                                      : buttons == MessageBoxButtons::Ok  ? GTK_BUTTONS_OK
+                                                                          : GTK_BUTTONS_NONE;
     // Ours until it is done with, whatever happens to its parent meanwhile.
     const GObjectPtr<GtkWidget> box = RetainObject(
         gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
                                type, gtkButtons, "%s", text.c_str()));
     GtkWidget* dialog = box.get();
+    if (buttons == MessageBoxButtons::SaveCancel) {
+        gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    }
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     FitCaption(dialog, caption);
     if (parent != nullptr) {
@@ -135,10 +141,12 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
     signals.DisconnectAll();
     gtk_widget_destroy(dialog);
 
-    if (buttons == MessageBoxButtons::Ok) {
-        return MessageBoxResult::Ok;
+    switch (buttons) {
+        case MessageBoxButtons::Ok: return MessageBoxResult::Ok;
+        case MessageBoxButtons::YesNo: return response == GTK_RESPONSE_YES ? MessageBoxResult::Yes : MessageBoxResult::No;
+        case MessageBoxButtons::SaveCancel: break;
     }
-    return response == GTK_RESPONSE_YES ? MessageBoxResult::Yes : MessageBoxResult::No;
+    return response == GTK_RESPONSE_ACCEPT ? MessageBoxResult::Save : MessageBoxResult::Cancel;
 }
 
 namespace {

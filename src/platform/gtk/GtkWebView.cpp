@@ -7,8 +7,9 @@
 #include "ControlLayer.h"
 #include "CredentialPrompt.h"
 #include "ErrorPageHtml.h"
-#include "MainResourceSize.h"
+#include "PageDownloads.h"
 #include "PageLoadingIndication.h"
+#include "TopDocumentSize.h"
 #include "ScriptText.h"
 #include "WebSession.h"
 
@@ -17,6 +18,20 @@ namespace platform::gtk {
 namespace {
 // How long the first view waits for its window's first frame before it starts the engine anyway.
 constexpr guint kLongestWaitForFirstFrameMs = 3000;
+
+UserGesture GestureOf(WebKitNavigationAction* action) {
+    return webkit_navigation_action_is_user_gesture(action) ? UserGesture::Present : UserGesture::Absent;
+}
+
+bool IsAttachment(WebKitURIResponse* response) {
+    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+    char* disposition = nullptr;
+    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
+        return false;
+    }
+    const GCharPtr owned(disposition);
+    return g_ascii_strcasecmp(disposition, "attachment") == 0;
+}
 
 }  // namespace
 
@@ -80,6 +95,7 @@ void GtkWebView::CreateEngineView() {
         m_view = m_session.NewView();
     }
     m_content = RetainObject(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get())));
+    m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
     Milestone("web view created");
     ConnectViewSignals();
     if (!m_external.messageMethods.empty()) {
@@ -137,7 +153,7 @@ void GtkWebView::ConnectViewSignals() {
         WebKitURIRequest* request = webkit_navigation_action_get_request(action);
         const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
         if (uri != nullptr && *uri != '\0') {
-            static_cast<GtkWebView*>(self)->m_events.OnNewWindow(uri);
+            static_cast<GtkWebView*>(self)->m_events.OnNewWindow(uri, GestureOf(action));
         }
         return nullptr;
     }, this);
@@ -159,19 +175,21 @@ void GtkWebView::ConnectViewSignals() {
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
     // The failure speaks for the load: its end completes no document.
-    m_errorStatus.reset();
+    const std::optional<int> errorStatus = std::exchange(m_errorStatus, std::nullopt);
     m_loadFailed = true;
+    m_provisional = false;
     // A stop, or a load that another replaced, ends as cancelled; a navigation this view
     // refused ends as a policy error, and only those are the client's own doing.
     if (error == nullptr || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
         return false;
     }
-    if (error->domain == WEBKIT_POLICY_ERROR && m_refusedAddresses.erase(uri) > 0) {
+    if (error->domain == WEBKIT_POLICY_ERROR && m_takenAddresses.Take(uri)) {
         return false;
     }
     m_events.OnLoadFailed(uri, error->message);
-    ShowErrorPage(uri, {});
+    // An error answer the engine cannot show (a proxy's binary 502) still says its status.
+    ShowErrorPage(uri, errorStatus ? PageFailure{PageFailure::Kind::ErrorStatus, *errorStatus} : PageFailure{});
     return true;
 }
 
@@ -187,6 +205,7 @@ void GtkWebView::Destroy() {
     }
     m_signals.DisconnectAll();
     g_cancellable_cancel(m_cancellable.get());
+    m_downloads.reset();
     m_prompt.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
@@ -348,8 +367,7 @@ void GtkWebView::RebuildUserContent() {
 
 gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        NoteResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-        return FALSE;  // the engine's own choice: show it, or refuse what it cannot show
+        return OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
     }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         return FALSE;
@@ -359,17 +377,21 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     WebKitURIRequest* request = webkit_navigation_action_get_request(action);
     const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
     const std::string address = uri != nullptr ? uri : "";
+    const UserGesture gesture = GestureOf(action);
     // Keep the decision alive: the handlers below may run nested loops.
     GObjectPtr<WebKitPolicyDecision> hold(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
-        m_events.OnNewWindow(address);
+        m_events.OnNewWindow(address, gesture);
         return TRUE;
     }
     if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {
-        m_refusedAddresses.insert(address);
+        m_takenAddresses.Add(address);
         webkit_policy_decision_ignore(decision);
     } else {
+        if (m_downloads) {
+            m_downloads->NoteNavigation(address, gesture);
+        }
         webkit_policy_decision_use(decision);
     }
     return TRUE;
@@ -378,10 +400,13 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
 void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         Milestone("request sent: " + AddressForLog(GetLocation()));
+        ++m_loadSerial;
         m_errorStatus.reset();
         m_loadFailed = false;
+        m_provisional = true;
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         Milestone("answer coming: " + AddressForLog(GetLocation()));
+        m_provisional = false;
         m_hasDocument = true;
         m_errorPage = m_errorPage == ErrorPageState::Loading ? ErrorPageState::Shown : ErrorPageState::None;
     } else if (event == WEBKIT_LOAD_FINISHED) {
@@ -389,6 +414,7 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
             return;
         }
         m_hasDocument = true;
+        m_provisional = false;
         if (m_errorStatus) {
             JudgeErrorStatusPage(*std::exchange(m_errorStatus, std::nullopt));
             return;
@@ -398,28 +424,48 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     }
 }
 
-void GtkWebView::NoteResponse(WebKitResponsePolicyDecision* decision) {
-    if (!webkit_response_policy_decision_is_main_frame_main_resource(decision)) {
-        return;
-    }
-    const guint status = webkit_uri_response_get_status_code(webkit_response_policy_decision_get_response(decision));
-    if (status >= 400) {
+gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
+    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
+    const guint status = webkit_uri_response_get_status_code(response);
+    if (webkit_response_policy_decision_is_main_frame_main_resource(decision) && status >= 400) {
         m_errorStatus = static_cast<int>(status);
     }
+    // Nothing to show in a 204 or 205: the engine keeps the page, as browsers do.
+    if ((webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) ||
+        status == 204 || status == 205) {
+        return FALSE;
+    }
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+    const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    // An error answer is no file, whatever it carries: its load fails as the error it is.
+    if (status >= 400) {
+        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+        return TRUE;
+    }
+    // A file: the page stays as it is and the player is asked (PageDownloads); the load that
+    // brought it ends as a policy error, which is no fault of the page.
+    m_takenAddresses.Add(uri != nullptr ? uri : "");
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
 }
 
 void GtkWebView::JudgeErrorStatusPage(int status) {
-    ReadMainResourceSize(WEBKIT_WEB_VIEW(m_view.get()), m_cancellable.get(),
-                         [this, status](std::optional<std::size_t> size) {
-                             if (!size) {
-                                 m_events.OnDocumentComplete(GetLocation());
-                                 return;
-                             }
-                             OnErrorStatusPage(status, *size);
-                         });
+    // The answer comes later, when another load may have begun: it speaks for its own load only.
+    const std::uint64_t load = m_loadSerial;
+    ReadTopDocumentSize(WEBKIT_WEB_VIEW(m_view.get()), m_cancellable.get(),
+                        [this, status, load](std::optional<std::uint64_t> size) {
+                            if (load != m_loadSerial) {
+                                return;
+                            }
+                            if (!size) {
+                                m_events.OnDocumentComplete(GetLocation());
+                                return;
+                            }
+                            OnErrorStatusPage(status, *size);
+                        });
 }
 
-void GtkWebView::OnErrorStatusPage(int status, std::size_t bodySize) {
+void GtkWebView::OnErrorStatusPage(int status, std::uint64_t bodySize) {
     const std::string address = GetLocation();
     // A server's own error page says more than ours; a few bytes (or none) are no page.
     constexpr std::size_t kSmallestOwnPage = 512;
@@ -446,24 +492,60 @@ void GtkWebView::Reload() {
     if (!m_view) {
         return;
     }
-    // The engine's reload of the client's error page would load that page again, not the address.
+    // The engine's reload of the client's error page would load that page again, not the
+    // address; an address that is no address has nothing to load, so its page shows again.
     if (m_errorPage != ErrorPageState::None) {
-        Navigate(GetLocation());
+        if (m_errorPageFailure.kind == PageFailure::Kind::UnusableAddress) {
+            Current().Logger().Write(LogLevel::Debug, "no address to load again; the view shows its error page again");
+            ShowErrorPage(m_errorPageAddress, m_errorPageFailure);
+        } else {
+            Navigate(m_errorPageAddress);
+        }
         return;
     }
     webkit_web_view_reload(WEBKIT_WEB_VIEW(m_view.get()));
 }
 
 void GtkWebView::OnAuthenticate(WebKitAuthenticationRequest* request) {
+    // The player's proxy and the page's own server may ask; another origin's part of the page
+    // (a frame, an image) may not put a login of its choosing over the game, as in browsers.
+    const bool forProxy = webkit_authentication_request_is_for_proxy(request) != FALSE;
+    if (!forProxy && !IsForPageOrigin(request)) {
+        const gchar* host = webkit_authentication_request_get_host(request);
+        Current().Logger().Write(LogLevel::Debug, std::string("a login asked for by ") + (host != nullptr ? host : "") +
+                                                      ", another origin than the page's, was not shown");
+        // Going on without a login, as browsers do: the part shows its server's refusal.
+        // Cancelling would stop the page's loading as a whole.
+        webkit_authentication_request_authenticate(request, nullptr);
+        return;
+    }
+    // Asked before the top document's answer came, it is that document's own: without it
+    // there is no page. Asked later, it is for a part of the page, which stays as it is.
+    const bool forTopDocument = m_provisional;
     // The engine's own prompt would show inside the view, which may be off screen while it loads.
     m_prompt = std::make_unique<CredentialPrompt>(
-        request, gtk_widget_get_toplevel(m_view.get()), [this](CredentialPrompt::Outcome outcome) {
-            if (outcome == CredentialPrompt::Outcome::Cancelled) {
+        request, gtk_widget_get_toplevel(m_view.get()), [this, forTopDocument](CredentialPrompt::Outcome outcome) {
+            if (outcome == CredentialPrompt::Outcome::Cancelled && forTopDocument && m_provisional) {
                 const std::string address = GetLocation();
                 m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
-                ShowErrorPage(address, {});
+                ShowErrorPage(address, {PageFailure::Kind::LoginCancelled});
             }
         });
+}
+
+bool GtkWebView::IsForPageOrigin(WebKitAuthenticationRequest* request) const {
+    WebKitSecurityOrigin* asking = webkit_authentication_request_get_security_origin(request);
+    if (asking == nullptr) {
+        return false;
+    }
+    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(GetLocation().c_str());
+    GCharPtr askingText(webkit_security_origin_to_string(asking));
+    GCharPtr pageText(page != nullptr ? webkit_security_origin_to_string(page) : nullptr);
+    webkit_security_origin_unref(asking);
+    if (page != nullptr) {
+        webkit_security_origin_unref(page);
+    }
+    return askingText && pageText && g_strcmp0(askingText.get(), pageText.get()) == 0;
 }
 
 void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }
@@ -490,6 +572,8 @@ void GtkWebView::ShowErrorPage(const std::string& address, PageFailure failure) 
     // An address that is no address cannot stand for the page; the page then stands for nothing.
     const std::string contentAddress = failure.kind == PageFailure::Kind::UnusableAddress ? "about:blank" : address;
     m_errorPage = ErrorPageState::Loading;
+    m_errorPageAddress = address;
+    m_errorPageFailure = failure;
     webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), ErrorPageHtml(address, failure).c_str(),
                                         contentAddress.c_str(), nullptr);
 }

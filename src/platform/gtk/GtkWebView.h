@@ -5,10 +5,12 @@
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+
+#include "../RecentAddresses.h"
 
 namespace platform::gtk {
 
@@ -16,6 +18,7 @@ class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
 class CredentialPrompt;
+class PageDownloads;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -69,10 +72,11 @@ private:
     void OnLoadChanged(WebKitLoadEvent event);
     // True when the failure of the top document gets the error page.
     bool OnLoadFailed(const std::string& uri, const GError* error);
-    void NoteResponse(WebKitResponsePolicyDecision* decision);
+    gboolean OnResponse(WebKitResponsePolicyDecision* decision);
     void JudgeErrorStatusPage(int status);
-    void OnErrorStatusPage(int status, std::size_t bodySize);
+    void OnErrorStatusPage(int status, std::uint64_t bodySize);
     void OnAuthenticate(WebKitAuthenticationRequest* request);
+    bool IsForPageOrigin(WebKitAuthenticationRequest* request) const;
     void Reload();
     void LoadAgain();
     void OnScriptMessage(WebKitJavascriptResult* message);
@@ -98,12 +102,22 @@ private:
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
     std::unique_ptr<CredentialPrompt> m_prompt;
-    GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
-    // Addresses this view refused to load: their loads end as policy errors, which are no fault.
-    std::set<std::string> m_refusedAddresses;
+    // Addresses this view took out of its page's loads (refused, or turned into a file): their
+    // loads end as policy errors, which are no fault. Refused frames never report back: bounded.
+    RecentAddresses m_takenAddresses{16};
     // The error status of the top document under way, until it has finished loading.
     std::optional<int> m_errorStatus;
+    // Counts the top document's loads: an answer about one load is dropped once another began.
+    std::uint64_t m_loadSerial = 0;
+    GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
+    // Between the start of a top document's load and its first answer: a login asked for
+    // then is the top document's own.
+    bool m_provisional = false;
     ErrorPageState m_errorPage = ErrorPageState::None;
+    // What the error page on show stands for, so that F5 shows it again or loads the address.
+    std::string m_errorPageAddress;
+    PageFailure m_errorPageFailure{};
+    std::unique_ptr<PageDownloads> m_downloads;
     bool m_loadFailed = false;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;

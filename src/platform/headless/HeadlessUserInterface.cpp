@@ -17,7 +17,10 @@ MessageBoxResult HeadlessUserInterface::ShowMessageBox(Window* owner, const std:
                                                        const std::string& caption, MessageBoxButtons buttons,
                                                        MessageBoxIcon icon) {
     m_messageBoxes.push_back({owner, text, caption, buttons, icon});
-    MessageBoxResult answer = buttons == MessageBoxButtons::Ok ? MessageBoxResult::Ok : MessageBoxResult::No;
+    // Unscripted, a box is dismissed, as a player closing it does.
+    MessageBoxResult answer = buttons == MessageBoxButtons::Ok       ? MessageBoxResult::Ok
+                              : buttons == MessageBoxButtons::YesNo ? MessageBoxResult::No
+                                                                    : MessageBoxResult::Cancel;
     if (!m_answers.empty()) {
         answer = m_answers.front().item;
         m_answers.pop_front();
@@ -41,6 +44,8 @@ const char* AnswerName(MessageBoxResult answer) {
         case MessageBoxResult::Ok: return "OK";
         case MessageBoxResult::Yes: return "Yes";
         case MessageBoxResult::No: return "No";
+        case MessageBoxResult::Save: return "Save";
+        case MessageBoxResult::Cancel: return "Cancel";
     }
     return "?";
 }

@@ -47,8 +47,14 @@ public:
     // owner decides both alike, and only the page's becomes the view's load. True when it
     // went ahead.
     bool RequestNavigation(const std::string& url, NavigatedPart part = NavigatedPart::Page);
-    // A page asks for a new window.
-    void RequestNewWindow(const std::string& url) { m_events.OnNewWindow(url); }
+    // A page asks for a new window, after a click unless told otherwise.
+    void RequestNewWindow(const std::string& url, UserGesture gesture = UserGesture::Present) {
+        m_events.OnNewWindow(url, gesture);
+    }
+    // A page sends a file: where the owner saves it, or nothing. The page stays as it is.
+    std::optional<std::string> OfferDownload(const DownloadOffer& offer) { return m_events.OnDownloadOffered(offer); }
+    // A file being saved at this path is complete, or could not be written.
+    void FinishDownload(const std::string& path, DownloadOutcome outcome) { m_events.OnDownloadFinished(path, outcome); }
     // The pending load finishes.
     void FinishLoad();
     // The pending load fails; the error page shows in its place, as the real view does.

@@ -109,4 +109,10 @@ AppendOutcome PosixFileAccess::AppendTo(int fd, const std::string& data, std::si
     return AppendOutcome::Appended;
 }
 
+bool PosixFileAccess::Exists(const std::string& path) {
+    struct stat info {};
+    // lstat: a dangling link still takes the name.
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
 }  // namespace platform::posix

@@ -11,6 +11,7 @@ public:
                                        std::size_t maxBytesAfter) override;
     AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
                                      std::size_t maxBytesAfter) override;
+    bool Exists(const std::string& path) override;
 
 private:
     static AppendOutcome AppendTo(int fd, const std::string& data, std::size_t maxBytesAfter);

@@ -1,0 +1,132 @@
+#include "PageDownload.h"
+
+namespace platform::gtk {
+
+namespace {
+
+// The player's folder for downloads: the desktop's, else ~/Downloads, made when missing.
+// Never the home folder itself, where the engine would put a file nobody asked for.
+std::string DownloadFolder() {
+    const gchar* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
+    const std::string folder = configured != nullptr && *configured != '\0' ? configured : fallback.get();
+    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
+        return {};
+    }
+    return folder;
+}
+
+std::string HostOf(const std::string& address) {
+    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
+    if (uri == nullptr) {
+        return {};
+    }
+    const gchar* host = g_uri_get_host(uri);
+    std::string text = host != nullptr ? host : "";
+    g_uri_unref(uri);
+    return text;
+}
+
+}  // namespace
+
+PageDownload::PageDownload(WebKitDownload* download, UserGesture gesture, Owner& owner)
+    : m_download(RetainObject(download)), m_gesture(gesture), m_owner(&owner) {
+    // Answered later: the engine waits for the destination (or the cancel) before it writes.
+    m_signals.Connect(download, "decide-destination",
+                      +[](WebKitDownload*, gchar* suggested, gpointer self) -> gboolean {
+                          auto* page = static_cast<PageDownload*>(self);
+                          page->m_suggestedName = suggested != nullptr ? suggested : "";
+                          if (page->m_askSource == 0 && !page->m_decided) {
+                              page->m_askSource = g_idle_add(+[](gpointer data) -> gboolean {
+                                  auto* waiting = static_cast<PageDownload*>(data);
+                                  waiting->m_askSource = 0;
+                                  waiting->Ask();
+                                  return G_SOURCE_REMOVE;
+                              }, page);
+                          }
+                          return TRUE;
+                      }, this);
+    m_signals.Connect(download, "failed", +[](WebKitDownload*, GError* error, gpointer self) {
+        static_cast<PageDownload*>(self)->OnFailed(error);
+    }, this);
+    m_signals.Connect(download, "finished", +[](WebKitDownload*, gpointer self) {
+        static_cast<PageDownload*>(self)->OnFinished();
+    }, this);
+}
+
+PageDownload::~PageDownload() { Detach(); }
+
+void PageDownload::Detach() {
+    m_owner = nullptr;
+    if (m_askSource != 0) {
+        g_source_remove(m_askSource);
+        m_askSource = 0;
+    }
+    m_signals.DisconnectAll();
+    if (!m_decided && !m_over) {
+        m_decided = true;
+        webkit_download_cancel(m_download.get());
+    }
+}
+
+DownloadOffer PageDownload::MakeOffer() const {
+    DownloadOffer offer;
+    WebKitURIRequest* request = webkit_download_get_request(m_download.get());
+    const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+    offer.address = uri != nullptr ? uri : "";
+    offer.host = HostOf(offer.address);
+    offer.suggestedName = m_suggestedName;
+    if (WebKitURIResponse* response = webkit_download_get_response(m_download.get())) {
+        // Zero is also what the engine says when the server said nothing.
+        if (const guint64 length = webkit_uri_response_get_content_length(response); length > 0) {
+            offer.size = length;
+        }
+    }
+    offer.folder = DownloadFolder();
+    offer.gesture = m_gesture;
+    return offer;
+}
+
+void PageDownload::Ask() {
+    if (m_owner == nullptr || m_decided || m_over) {
+        return;
+    }
+    // The question runs a loop of its own, in which the owner may let go of this download.
+    const std::shared_ptr<PageDownload> self = shared_from_this();
+    const std::optional<std::string> path = m_owner->SaveOffered(MakeOffer());
+    if (m_decided || m_over || m_owner == nullptr) {
+        return;
+    }
+    m_decided = true;
+    if (!path) {
+        webkit_download_cancel(m_download.get());
+        return;
+    }
+    m_destination = *path;
+    webkit_download_set_allow_overwrite(m_download.get(), FALSE);
+    webkit_download_set_destination(m_download.get(), path->c_str());
+}
+
+void PageDownload::OnFailed(const GError* error) {
+    // A cancel (ours, or the engine's) is no failure to tell about.
+    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+        m_failed = true;
+    }
+}
+
+void PageDownload::OnFinished() {
+    m_over = true;
+    if (m_askSource != 0) {
+        g_source_remove(m_askSource);
+        m_askSource = 0;
+    }
+    std::optional<DownloadOutcome> outcome;
+    if (!m_destination.empty()) {
+        outcome = m_failed ? DownloadOutcome::Failed : DownloadOutcome::Saved;
+    }
+    if (m_owner != nullptr) {
+        m_owner->DownloadOver(*this, outcome, m_destination);
+    }
+}
+
+}  // namespace platform::gtk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "../WebView.h"
+#include "../glib/GObjectPtr.h"
+
+namespace platform::gtk {
+
+// One file a page sent its view. The engine holds it until a destination is set: the owner is
+// asked (from idle, since asking runs a loop of its own), and the file is written only where
+// the owner says, never over anything; without an answer nothing reaches the disk.
+class PageDownload : public std::enable_shared_from_this<PageDownload> {
+public:
+    class Owner {
+    public:
+        virtual ~Owner() = default;
+        // Where to save the offered file, or nothing to drop it.
+        virtual std::optional<std::string> SaveOffered(const DownloadOffer& offer) = 0;
+        // The download is over: saved or failed at the path given, or dropped (nothing to tell).
+        virtual void DownloadOver(PageDownload& download, std::optional<DownloadOutcome> outcome,
+                                  const std::string& path) = 0;
+    };
+
+    PageDownload(WebKitDownload* download, UserGesture gesture, Owner& owner);
+    ~PageDownload();
+    PageDownload(const PageDownload&) = delete;
+    PageDownload& operator=(const PageDownload&) = delete;
+
+    // The owner goes: nothing more is asked or told; a file not yet decided on is dropped.
+    void Detach();
+
+private:
+    void Ask();
+    DownloadOffer MakeOffer() const;
+    void OnFailed(const GError* error);
+    void OnFinished();
+
+    GObjectPtr<WebKitDownload> m_download;
+    UserGesture m_gesture;
+    Owner* m_owner;
+    SignalConnections m_signals;
+    std::string m_suggestedName;
+    std::string m_destination;
+    guint m_askSource = 0;
+    bool m_decided = false;
+    bool m_failed = false;
+    bool m_over = false;
+};
+
+}  // namespace platform::gtk

@@ -1,0 +1,216 @@
+// What a page does that must never cost the player the running game: the files it sends (a
+// link to what the engine does not show, an attachment, a script sending files by itself)
+// and the logins its parts ask for. The page goes on running through all of it.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "GameWindowFixture.h"
+#include "TempDirectory.h"
+
+namespace game_window_test {
+namespace {
+
+// The test's own pages, which the portal serves in place of the demo's: a base of the
+// fixture's, so that the folder is there before the portal and outlasts it.
+struct OwnPages {
+    e2e::TempDirectory pages{"page-demands"};
+};
+
+constexpr const char* kGameTitle = "Varnholt - demands";
+
+class PageDemands : protected OwnPages, public GameWindow {
+protected:
+    PageDemands() : GameWindow(pages.Path()) { clientArguments = {"--verbose"}; }
+
+    // A page that reports its load and then that it is alive, every half second, with an id
+    // of its load: a page that was replaced or reloaded reports another id. One link covers it.
+    void WritePage(const std::string& name, const std::string& title, const std::string& script) {
+        pages.WriteFile(name, "<!doctype html><html><head><meta charset=utf-8><title>" + title +
+                                  "</title><style>html,body{margin:0;height:100%;background:#1d5b4f}"
+                                  "a{display:block;width:100%;height:100%}</style></head><body><a id=link></a><script>"
+                                  "var load=Math.random().toString(36).slice(2);"
+                                  "function report(what){fetch('/log?'+what+'&load='+load,{cache:'no-store'})"
+                                  ".catch(function(){});}"
+                                  "report('loaded=1');setInterval(function(){report('alive=1');},500);" +
+                                  script + "</script></body></html>");
+    }
+
+    // Enters the game window on game.html, with the player's download folder where the
+    // desktop's settings put it.
+    void PlayOn(const std::string& gameScript) {
+        WritePage("game.html", kGameTitle, gameScript);
+        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
+        Install({"page=" + portal.Url("/start.html")});
+        WriteDownloadFolderSetting();
+        StartInstalledClient();
+        WaitForGameWindow();
+        ASSERT_TRUE(WaitForLog("loaded", 1, 60s).has_value()) << Diagnostics();
+        gameLoad = *LogsWith("loaded").front().QueryValue("load");
+    }
+
+    void WriteDownloadFolderSetting() {
+        const auto settings = install->HomeDirectory() / ".config" / "user-dirs.dirs";
+        std::filesystem::create_directories(settings.parent_path());
+        std::ofstream(settings) << "XDG_DOWNLOAD_DIR=\"$HOME/游戏下载\"\n";
+    }
+    std::filesystem::path DownloadFolder() const { return install->HomeDirectory() / "游戏下载"; }
+
+    // The files in the download folder, by name.
+    std::vector<std::string> Downloads() const {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(DownloadFolder(), error)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The page first loaded is still the one running: it goes on reporting, and nothing
+    // loaded in its place.
+    ::testing::AssertionResult GamePageRunsOn() const {
+        const auto alive = [&] {
+            std::size_t count = 0;
+            for (const auto& record : LogsWith("alive")) count += record.QueryValue("load") == gameLoad ? 1 : 0;
+            return count;
+        };
+        const std::size_t before = alive();
+        if (!e2e::WaitUntil([&] { return alive() >= before + 2; }, 30s)) {
+            return ::testing::AssertionFailure() << "the game page stopped; " << Diagnostics();
+        }
+        if (LogsWith("loaded").size() != 1) {
+            return ::testing::AssertionFailure() << "the game page was loaded again; " << Diagnostics();
+        }
+        if (display.WindowName(game) != kGameTitle) {
+            return ::testing::AssertionFailure() << "the window shows '" << display.WindowName(game) << "'";
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // Clicks the page's link until the portal has seen `count` requests of the path.
+    bool ClickUntilRequested(const std::string& path, std::size_t count) {
+        return e2e::WaitUntil(
+            [&] {
+                if (portal.CountRequests(path) >= count) return true;
+                ClickInGamePage({600, 400});
+                return portal.WaitForRequests(path, count, 3s);
+            },
+            60s);
+    }
+
+    std::size_t CountInOutput(const std::string& text) const {
+        const std::string output = install->Output();
+        std::size_t count = 0;
+        for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
+        return count;
+    }
+
+    std::string gameLoad;
+};
+
+bool IsExecutable(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && (info.st_mode & 0111) != 0;
+}
+
+// A link to a file the engine does not show, twice, and an attachment: each is asked about,
+// saved under a new name in the desktop's download folder or, cancelled, not at all.
+TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
+    pages.WriteFile("files/map.zip", std::string(2048, 'Z'));
+    ASSERT_NO_FATAL_FAILURE(PlayOn(
+        "var targets=['/files/map.zip?1','/files/map.zip?2','/download?name=a.html&type=text/html&attachment=1&size=300'],"
+        "n=0,link=document.getElementById('link');link.href=targets[0];"
+        "link.addEventListener('click',function(){setTimeout(function(){link.href=targets[++n]||'#';},0);});"));
+
+    for (const char* expected : {"map.zip", "map (1).zip"}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(ClickUntilRequested("/files/map.zip", Downloads().size() + 1)) << Diagnostics();
+        ASSERT_TRUE(Answer("下载文件", "Return")) << "no question before saving; " << Evidence("question");
+        ASSERT_TRUE(Answer("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
+        const auto saved = DownloadFolder() / expected;
+        ASSERT_TRUE(std::filesystem::exists(saved)) << "in the folder: " << ::testing::PrintToString(Downloads());
+        EXPECT_EQ(std::filesystem::file_size(saved), 2048u);
+        EXPECT_FALSE(IsExecutable(saved));
+        EXPECT_TRUE(GamePageRunsOn());
+    }
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Escape")) << Evidence("attachment");
+    EXPECT_TRUE(GamePageRunsOn());
+    EXPECT_EQ(Downloads(), (std::vector<std::string>{"map (1).zip", "map.zip"}));
+    EXPECT_FALSE(std::filesystem::exists(install->HomeDirectory() / "a.html"));
+    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载").empty());
+}
+
+// A page that sends files by itself, every 300 ms: the player is asked once, and what comes
+// while asked and after is dropped with one warning.
+TEST_F(PageDemands, AScriptSendingFilesInALoopAsksOnce) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(
+        "var i=0;setInterval(function(){location.href='/download?name=loop'+(i++)+'.bin&size=10&attachment=1';},300);"));
+    ASSERT_TRUE(Answer("下载文件", "Escape")) << Evidence("question");
+    const std::size_t answeredAt = portal.CountRequests("/download");
+    // Ten more in three seconds, far inside the quiet time of thirty.
+    ASSERT_TRUE(portal.WaitForRequests("/download", answeredAt + 10, 60s)) << Diagnostics();
+    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载文件$").empty()) << "asked again";
+    EXPECT_EQ(CountInOutput("sends more files than the player is asked about"), 1u) << install->Output();
+    EXPECT_TRUE(Downloads().empty());
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+// The sign-in page keeps its page as well: an attachment is asked about, and cancelled the
+// page is as it was.
+TEST_F(PageDemands, AFileLeavesTheSignInPageAsItWas) {
+    WritePage("signin.html", "sign in",
+              "document.getElementById('link').href='/download?name=notes.txt&type=text/plain&attachment=1&size=50';");
+    Install({"page=" + portal.Url("/signin.html")});
+    WriteDownloadFolderSetting();
+    StartInstalled();
+    ASSERT_TRUE(WaitForLog("loaded", 1, 60s).has_value()) << Diagnostics();
+    const auto middle = launcher.PageOnScreen({341, 175});
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.ClickAt(middle);
+            return portal.WaitForRequests("/download", 1, 3s);
+        },
+        60s))
+        << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Escape")) << Evidence("question");
+    const std::size_t before = LogsWith("alive").size();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return LogsWith("alive").size() >= before + 2; }, 30s)) << Diagnostics();
+    EXPECT_EQ(LogsWith("loaded").size(), 1u) << "the sign-in page was replaced; " << Diagnostics();
+    EXPECT_TRUE(Downloads().empty());
+    EXPECT_TRUE(install->Running());
+}
+
+// A frame of another origin that wants a login gets no prompt over the game; one of the
+// page's own server does (made on a click), and cancelled it leaves the page as it is.
+TEST_F(PageDemands, OnlyThePagesOwnServerMayAskForALoginAndACancelLeavesThePage) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(
+        "function frame(src,tag){var f=document.createElement('iframe');f.style.width=f.style.height='10px';"
+        "f.onload=function(){report(tag+'=loaded');};f.src=src;document.body.appendChild(f);}"
+        "frame('" + portal.FrameUrl("/auth?part=foreign") + "','foreign');"
+        "var link=document.getElementById('link');link.href='#';"
+        "link.addEventListener('click',function(){frame('/auth?part=own','own');});"));
+    ASSERT_TRUE(WaitForLog("foreign", 1, 60s).has_value()) << Diagnostics();
+    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^需要登录$").empty()) << "a frame of another origin asked";
+    EXPECT_NE(install->Output().find("another origin than the page's, was not shown"), std::string::npos)
+        << install->Output();
+    EXPECT_TRUE(GamePageRunsOn());
+
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            if (!display.ProcessWindows(install->Pid(), "^需要登录$").empty()) return true;
+            ClickInGamePage({600, 400});
+            return display.WaitForWindow("^需要登录$", 3s).has_value();
+        },
+        60s))
+        << "the page's own server got no prompt; " << Diagnostics();
+    ASSERT_TRUE(Answer("需要登录", "Escape")) << Evidence("own");
+    EXPECT_TRUE(WaitForLog("own", 1, 60s).has_value()) << Diagnostics();
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+}  // namespace
+}  // namespace game_window_test
