@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "../platform/Utf8.h"
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -16,49 +18,12 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool IsReadableUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            if ((lead < 0x20 && lead != '\t') || lead == 0x7F) {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned int codePoint = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2;
-            codePoint = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3;
-            codePoint = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4;
-            codePoint = lead & 0x07;
-        } else {
+    for (std::size_t i = 0; i < text.size();) {
+        const platform::Utf8Character c = platform::DecodeUtf8(text, i);
+        if (c.length == 0 || (platform::IsControlCharacter(c.codePoint) && c.codePoint != U'\t')) {
             return false;
         }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        const unsigned int smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (codePoint < smallest[length] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-            return false;
-        }
-        // The second block of control characters (U+0080 to U+009F).
-        if (codePoint >= 0x80 && codePoint <= 0x9F) {
-            return false;
-        }
-        i += length;
+        i += c.length;
     }
     return true;
 }

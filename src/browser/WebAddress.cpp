@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "../platform/UriScheme.h"
+
 namespace {
 
 bool HasScheme(std::string_view address, std::string_view scheme) {
@@ -20,16 +22,4 @@ bool HasScheme(std::string_view address, std::string_view scheme) {
 
 bool IsWebAddress(std::string_view address) { return HasScheme(address, "http") || HasScheme(address, "https"); }
 
-bool HasUriScheme(std::string_view address) {
-    const std::size_t colon = address.find(':');
-    if (colon == 0 || colon == std::string_view::npos ||
-        !std::isalpha(static_cast<unsigned char>(address.front()))) {
-        return false;
-    }
-    for (const char c : address.substr(0, colon)) {
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') {
-            return false;
-        }
-    }
-    return true;
-}
+bool HasUriScheme(std::string_view address) { return !platform::UriScheme(address).empty(); }

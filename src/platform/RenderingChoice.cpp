@@ -4,11 +4,15 @@
 #include <array>
 #include <cctype>
 
+#include "TextForLog.h"
+
 namespace platform {
 
 namespace {
 
 constexpr const char* kSettingName = "VARNHOLT_RENDERING";
+// How much of a value not understood the warning shows.
+constexpr std::size_t kShownCharacters = 40;
 
 std::string Lowercase(std::string_view text) {
     std::string lower(text);
@@ -36,8 +40,8 @@ RenderingChoice::RenderingChoice(std::optional<std::string_view> setting) {
     } else if (value == "gpu") {
         m_request = Request::Gpu;
     } else if (!value.empty() && value != "auto") {
-        // The value as given, bounded: it ends up in a log a player may paste somewhere.
-        m_warning = std::string(kSettingName) + "='" + std::string(setting->substr(0, 40)) +
+        // The value as given, bounded and escaped: it ends up in a log a player may paste somewhere.
+        m_warning = std::string(kSettingName) + "='" + TextForLog(*setting, kShownCharacters) +
                     "' is not software, gpu or auto; choosing by the display's GL";
     }
 }

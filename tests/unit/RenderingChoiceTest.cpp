@@ -37,33 +37,61 @@ TEST(RenderingChoice, TellsCpuRenderersFromGpus) {
     }
 }
 
+// The warning quotes the value as the player gave it, for a supporter to see what went wrong,
+// but never more than 40 characters of it, cut between characters, and never a control
+// character or a byte that is no UTF-8 (a log is pasted into terminals, forums and tickets).
 TEST(RenderingChoice, ReadsThePlayersSettingAndFallsBackToAutoWithAWarning) {
+    using Request = RenderingChoice::Request;
+    const std::string forty(40, 'x');
+    const std::string hanzi = std::string(39, 'x') + "图形";  // a byte cut at 40 splits 图
     const struct {
         std::optional<std::string> setting;
-        RenderingChoice::Request request;
-        bool warned;
+        Request request;
+        std::optional<std::string> shown;  // the value as the warning quotes it; none: no warning
     } cases[] = {
-        {std::nullopt, RenderingChoice::Request::Auto, false},
-        {"", RenderingChoice::Request::Auto, false},
-        {"auto", RenderingChoice::Request::Auto, false},
-        {"software", RenderingChoice::Request::Software, false},
-        {" Software\n", RenderingChoice::Request::Software, false},
-        {"gpu", RenderingChoice::Request::Gpu, false},
-        {"GPU", RenderingChoice::Request::Gpu, false},
-        {"hardware", RenderingChoice::Request::Auto, true},
-        {"soft", RenderingChoice::Request::Auto, true},
-        {"0", RenderingChoice::Request::Auto, true},
+        {std::nullopt, Request::Auto, std::nullopt},
+        {"", Request::Auto, std::nullopt},
+        {" \t\n", Request::Auto, std::nullopt},
+        {"auto", Request::Auto, std::nullopt},
+        {"software", Request::Software, std::nullopt},
+        {" Software\n", Request::Software, std::nullopt},
+        {"gpu", Request::Gpu, std::nullopt},
+        {"GPU", Request::Gpu, std::nullopt},
+        {"hardware", Request::Auto, "hardware"},
+        {"soft", Request::Auto, "soft"},
+        {"0", Request::Auto, "0"},
+        {"图形", Request::Auto, "图形"},
+        // Control characters inside the value: a forged log line, a terminal's escape sequence.
+        {"gpu\nWARNING forged", Request::Auto, "gpu\\nWARNING forged"},
+        {"x\r\t\x1b[2J\x7f", Request::Auto, "x\\r\\t\\x1b[2J\\x7f"},
+        {"x\xc2\x9b" "31m", Request::Auto, "x\\u009b31m"},
+        {std::string("x\0y", 3), Request::Auto, "x\\x00y"},
+        // Bytes that are no UTF-8: stray, cut off, overlong, a surrogate.
+        {"gpu\xff", Request::Auto, "gpu\\xff"},
+        {"x\xe5\x9b", Request::Auto, "x\\xe5\\x9b"},
+        {"\xc0\xaf", Request::Auto, "\\xc0\\xaf"},
+        {"\xed\xa0\x80", Request::Auto, "\\xed\\xa0\\x80"},
+        // The cut: at 40 characters, whatever their size in bytes, and only past them.
+        {forty, Request::Auto, forty},
+        {forty + "y", Request::Auto, forty + "…"},
+        {hanzi, Request::Auto, std::string(39, 'x') + "图…"},
+        {std::string(41, '\xff'), Request::Auto, [] {
+             std::string escaped;
+             for (int i = 0; i < 40; ++i) escaped += "\\xff";
+             return escaped + "…";
+         }()},
     };
-    for (const auto& [setting, request, warned] : cases) {
+    for (const auto& [setting, request, shown] : cases) {
         SCOPED_TRACE(setting.value_or("(unset)"));
         const RenderingChoice choice(setting ? std::optional<std::string_view>(*setting) : std::nullopt);
         EXPECT_EQ(choice.Requested(), request);
-        EXPECT_EQ(choice.NeedsGlReport(), request == RenderingChoice::Request::Auto);
-        EXPECT_EQ(!choice.Warning().empty(), warned) << choice.Warning();
-        if (warned) {
-            EXPECT_NE(choice.Warning().find("VARNHOLT_RENDERING='" + *setting + "'"), std::string::npos)
-                << choice.Warning();
+        EXPECT_EQ(choice.NeedsGlReport(), request == Request::Auto);
+        if (!shown) {
+            EXPECT_EQ(choice.Warning(), "");
+            continue;
         }
+        EXPECT_EQ(choice.Warning(),
+                  "VARNHOLT_RENDERING='" + *shown + "' is not software, gpu or auto; choosing by the display's GL");
     }
 }
 
