@@ -10,8 +10,9 @@ std::string Question(WebKitAuthenticationRequest* request) {
     const gchar* host = webkit_authentication_request_get_host(request);
     const std::string where = std::string(host != nullptr ? host : "") + ":" +
                               std::to_string(webkit_authentication_request_get_port(request));
+    // Whose login it is: the player's proxy, or the server of the page itself.
     return webkit_authentication_request_is_for_proxy(request) ? "代理服务器 " + where + " 需要用户名和密码。"
-                                                               : "服务器 " + where + " 需要用户名和密码。";
+                                                               : "此页面的服务器 " + where + " 需要用户名和密码。";
 }
 
 GtkWidget* AddField(GtkGrid* grid, int row, const char* label, bool secret) {
