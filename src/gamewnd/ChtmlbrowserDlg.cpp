@@ -149,7 +149,7 @@ platform::NcHandling ChtmlbrowserDlg::OnNcLButtonDblClk(platform::HitTestCode, p
     const int id = HitCaptionButton(point);
     if (id != -1) {
         m_buttons[id].Press();
-    } else if (point.y >= 0 && point.y < m_nCaptionHeight) {
+    } else if (point.y >= 0 && point.y < m_nCaptionHeight && !IsFullScreen()) {
         GetWindow()->ShowWindow(GetWindow()->IsMaximized() ? platform::ShowCommand::Restore
                                                            : platform::ShowCommand::Maximize);
     }
@@ -219,13 +219,41 @@ void ChtmlbrowserDlg::OnClose() {
     EndDialog(platform::DialogResult::Cancel);
 }
 
-platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
+platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) {
+    if (key == platform::Key::F11) {
+        ToggleFullScreen();
+        return platform::KeyDisposition::Discard;
+    }
+    return SendEnterAndEscapeToPage(key);
+}
+
+void ChtmlbrowserDlg::ToggleFullScreen() {
+    if (IsFullScreen()) {
+        LeaveFullScreen();
+    } else {
+        SetFullScreen(platform::FullScreen::On);
+    }
+}
+
+void ChtmlbrowserDlg::LeaveFullScreen() {
+    SetFullScreen(platform::FullScreen::Off);
+    if (m_browser) {
+        m_browser->LeaveFullScreen();
+    }
+}
 
 void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
     SkinnedDialog::OnSize(type, size);
+    if (type != platform::SizeType::Minimized) {
+        return;
+    }
+    // Whatever brings a minimised window back finds the skinned window it knows.
+    if (IsFullScreen()) {
+        LeaveFullScreen();
+    }
     // Minimised, the window leaves the taskbar too and only the tray icon brings it back;
     // where no tray shows the icon, it stays an ordinary minimised window.
-    if (type == platform::SizeType::Minimized && TrayIconShown()) {
+    if (TrayIconShown()) {
         GetWindow()->ShowWindow(platform::ShowCommand::Hide);
     }
 }

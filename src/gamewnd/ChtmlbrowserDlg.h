@@ -65,6 +65,8 @@ public:
     void OnWebProcessTerminated() override;
     void OnLoadFailed(const std::string& url, const std::string& error) override;
     void OnNewWindow(const std::string& url) override { m_newWindows.OpenOutside(url); }
+    void OnEnterFullScreen() override { SetFullScreen(platform::FullScreen::On); }
+    void OnLeaveFullScreen() override { SetFullScreen(platform::FullScreen::Off); }
 
     platform::WebView* Browser() const { return m_browser.get(); }
 
@@ -82,6 +84,9 @@ protected:
     void OnClientAreaChanged(const platform::Rect& client) override;
 
 private:
+    // F11: the window alone goes full screen; out of it, the page's element leaves too.
+    void ToggleFullScreen();
+    void LeaveFullScreen();
     void ShowInFront();
     void ShowAfterTrayMenu();
     bool TrayIconShown() const;

@@ -8,6 +8,7 @@
 #include "CredentialPrompt.h"
 #include "ErrorPageHtml.h"
 #include "MainResourceSize.h"
+#include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
 #include "ScriptText.h"
 #include "WebSession.h"
@@ -155,6 +156,7 @@ void GtkWebView::ConnectViewSignals() {
                           static_cast<GtkWebView*>(self)->OnAuthenticate(request);
                           return TRUE;
                       }, this);
+    m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
@@ -188,6 +190,7 @@ void GtkWebView::Destroy() {
     m_signals.DisconnectAll();
     g_cancellable_cancel(m_cancellable.get());
     m_prompt.reset();
+    m_fullScreen.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -467,6 +470,12 @@ void GtkWebView::OnAuthenticate(WebKitAuthenticationRequest* request) {
 }
 
 void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }
+
+void GtkWebView::LeaveFullScreen() {
+    if (m_fullScreen) {
+        m_fullScreen->Leave();
+    }
+}
 
 void GtkWebView::OfferProcessToNextView() {
     // Once a page of the portal runs, the next view (the game window's) is made in its web

@@ -16,6 +16,7 @@ class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
 class CredentialPrompt;
+class PageFullScreen;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -47,6 +48,7 @@ public:
     void ShowErrorPage(const std::string& address, PageFailure failure) override;
     void ShowLoadingIndication(const Rect& rectInWindow) override;
     void SetPageDrawing(PageDrawing drawing) override;
+    void LeaveFullScreen() override;
     void Destroy() override;
 
 private:
@@ -98,6 +100,7 @@ private:
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
     std::unique_ptr<CredentialPrompt> m_prompt;
+    std::unique_ptr<PageFullScreen> m_fullScreen;
     GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
     // Addresses this view refused to load: their loads end as policy errors, which are no fault.
     std::set<std::string> m_refusedAddresses;

@@ -39,6 +39,7 @@ public:
         m_errorPageFailures.push_back(failure.kind);
     }
     void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
+    void LeaveFullScreen() override;
     void SetPageDrawing(PageDrawing drawing) override { m_drawing = drawing; }
     PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
@@ -61,6 +62,11 @@ public:
     // A page calls window.external: a constant method answers at once; nullopt when the
     // page finds no such method.
     std::optional<std::string> CallExternal(const std::string& method, const std::string& argument = {});
+    // An element of the page goes full screen (the player pressed the game's button), or
+    // comes out of it (the engine's Escape, the page's exitFullscreen).
+    void EnterPageFullScreen();
+    void LeavePageFullScreen();
+    bool IsPageFullScreen() const { return m_pageFullScreen; }
     // The web process dies.
     void KillWebProcess() { m_location.clear(); m_events.OnWebProcessTerminated(); }
     const ExternalObject& External() const { return m_external; }
@@ -105,6 +111,7 @@ private:
     bool m_silent = false;
     bool m_hasDocument = false;
     bool m_destroyed = false;
+    bool m_pageFullScreen = false;
 };
 
 }  // namespace platform::headless
