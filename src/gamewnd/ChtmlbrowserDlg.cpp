@@ -322,6 +322,8 @@ void ChtmlbrowserDlg::OnLoadFailed(const std::string& url, const std::string& er
 }
 
 void ChtmlbrowserDlg::OnWebProcessTerminated() {
+    // The page that went full screen is gone, and the engine says nothing of its element.
+    SetFullScreen(platform::FullScreen::Off);
     const auto now = platform::Current().Time().Now();
     while (!m_crashReloads.empty() && now - m_crashReloads.front() >= kCrashWindow) {
         m_crashReloads.pop_front();

@@ -194,4 +194,14 @@ TEST_F(GameWindowFullScreen, MinimisingInFullScreenLeavesItAndTheTrayShowsTheSki
     EXPECT_TRUE(WaitForFullScreenReport("off")) << "the page stays in full screen; " << Diagnostics();
 }
 
+// The engine forgets a dead page's full screen without a word: the window must not stay in it.
+TEST_F(GameWindowFullScreen, AWebProcessDyingInFullScreenGivesBackTheSkinnedWindow) {
+    ASSERT_NO_FATAL_FAILURE(EnterGameAndWaitForIt());
+    ASSERT_NO_FATAL_FAILURE(PressTheGamesFullScreenButton());
+    ASSERT_TRUE(WaitForFullScreen("full-screen"));
+    ASSERT_GT(KillWebProcesses(install->Pid()), 0u) << "no web process found";
+    ASSERT_TRUE(WaitForPageReport(2).has_value()) << "the game page did not come back; " << Diagnostics();
+    EXPECT_TRUE(WaitForSkinnedWindow("after-crash"));
+}
+
 }  // namespace

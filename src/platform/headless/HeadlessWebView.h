@@ -67,8 +67,12 @@ public:
     void EnterPageFullScreen();
     void LeavePageFullScreen();
     bool IsPageFullScreen() const { return m_pageFullScreen; }
-    // The web process dies.
-    void KillWebProcess() { m_location.clear(); m_events.OnWebProcessTerminated(); }
+    // The web process dies; its page's full screen goes with it, unreported, as in the engine.
+    void KillWebProcess() {
+        m_location.clear();
+        m_pageFullScreen = false;
+        m_events.OnWebProcessTerminated();
+    }
     const ExternalObject& External() const { return m_external; }
     void SetLoadState(LoadState state) { m_loadState = state; }
     void SetHasDocument(bool hasDocument) { m_hasDocument = hasDocument; }
