@@ -3,6 +3,8 @@
 // maximised skinned window as it was, caption buttons and tray working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChildProcess.h"
 #include "GameWindowFixture.h"
 
@@ -17,6 +19,8 @@ constexpr layout::Point kFullScreenButton{420, 22};
 bool IsPageHeader(const e2e::Rgb& color) { return color.Near({28, 32, 45}, 10); }
 // The caption band drawn from the frame's template, at the caption's middle height.
 bool IsCaptionBand(const e2e::Rgb& color) { return color.Near({28, 24, 21}, 3); }
+// The frame's edges, left, right and bottom.
+bool IsFrameEdge(const e2e::Rgb& color) { return color.Near({11, 9, 8}, 2); }
 
 class GameWindowFullScreen : public GameWindow {
 protected:
@@ -51,6 +55,13 @@ protected:
                actions.IsViewable(game);
     }
 
+    // The middles of the screen's left, right and bottom edges, where the frame has its edges.
+    std::vector<e2e::Rgb> ScreenEdges(const e2e::ScreenImage& image) const {
+        const int width = display.Width();
+        const int height = display.Height();
+        return {image.Pixel(0, height / 2), image.Pixel(width - 1, height / 2), image.Pixel(width / 2, height - 1)};
+    }
+
     // The window manager holds the window full screen, and the page's header is at the top
     // of the screen where the caption band was: nothing of the frame is left.
     ::testing::AssertionResult WaitForFullScreen(const std::string& tag) {
@@ -58,7 +69,10 @@ protected:
         const bool held = e2e::WaitUntil(
             [&] { return CoversTheScreen() && actions.HasNetWmState(game, "_NET_WM_STATE_FULLSCREEN"); }, 30s);
         const auto pageOnTop = [&](const e2e::ScreenImage& image) {
-            return IsPageHeader(image.Pixel(700, 6)) && !IsCaptionBand(image.Pixel(display.Width() / 2, 20));
+            const auto edges = ScreenEdges(image);
+            return IsPageHeader(image.Pixel(0, 6)) && IsPageHeader(image.Pixel(display.Width() / 2, 6)) &&
+                   !IsCaptionBand(image.Pixel(display.Width() / 2, 20)) &&
+                   std::none_of(edges.begin(), edges.end(), IsFrameEdge);
         };
         const auto screen = display.WaitForScreen(pageOnTop, shot);
         if (held && screen && pageOnTop(*screen)) return ::testing::AssertionSuccess();
@@ -76,8 +90,10 @@ protected:
             },
             30s);
         const auto captionOnTop = [&](const e2e::ScreenImage& image) {
+            const auto edges = ScreenEdges(image);
             return IsCaptionBand(image.Pixel(display.Width() / 2, 20)) &&
-                   IsPageHeader(image.Pixel(layout::kGameWebViewOrigin.x + 700, layout::kGameWebViewOrigin.y + 6));
+                   IsPageHeader(image.Pixel(layout::kGameWebViewOrigin.x + 700, layout::kGameWebViewOrigin.y + 6)) &&
+                   std::all_of(edges.begin(), edges.end(), IsFrameEdge);
         };
         const auto screen = display.WaitForScreen(captionOnTop, shot);
         if (held && screen && captionOnTop(*screen)) return ::testing::AssertionSuccess();
