@@ -220,26 +220,12 @@ void ChtmlbrowserDlg::OnClose() {
 }
 
 platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) {
+    // The window alone goes full screen; out of it, the engine takes the page's element out too.
     if (key == platform::Key::F11) {
-        ToggleFullScreen();
+        SetFullScreen(IsFullScreen() ? platform::FullScreen::Off : platform::FullScreen::On);
         return platform::KeyDisposition::Discard;
     }
     return SendEnterAndEscapeToPage(key);
-}
-
-void ChtmlbrowserDlg::ToggleFullScreen() {
-    if (IsFullScreen()) {
-        LeaveFullScreen();
-    } else {
-        SetFullScreen(platform::FullScreen::On);
-    }
-}
-
-void ChtmlbrowserDlg::LeaveFullScreen() {
-    SetFullScreen(platform::FullScreen::Off);
-    if (m_browser) {
-        m_browser->LeaveFullScreen();
-    }
 }
 
 void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
@@ -248,9 +234,7 @@ void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
         return;
     }
     // Whatever brings a minimised window back finds the skinned window it knows.
-    if (IsFullScreen()) {
-        LeaveFullScreen();
-    }
+    SetFullScreen(platform::FullScreen::Off);
     // Minimised, the window leaves the taskbar too and only the tray icon brings it back;
     // where no tray shows the icon, it stays an ordinary minimised window.
     if (TrayIconShown()) {

@@ -84,9 +84,6 @@ protected:
     void OnClientAreaChanged(const platform::Rect& client) override;
 
 private:
-    // F11: the window alone goes full screen; out of it, the page's element leaves too.
-    void ToggleFullScreen();
-    void LeaveFullScreen();
     void ShowInFront();
     void ShowAfterTrayMenu();
     bool TrayIconShown() const;

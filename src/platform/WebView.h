@@ -33,8 +33,8 @@ public:
     // A page could not be reached; the view shows its error page in its place.
     virtual void OnLoadFailed(const std::string& /*url*/, const std::string& /*error*/) {}
     // An element of the page went full screen (requestFullscreen), or came out of it (the
-    // engine's Escape, exitFullscreen, LeaveFullScreen). The view does the page's part: the
-    // element fills the view. Making the window full screen is the owner's part.
+    // engine's Escape, exitFullscreen, its window leaving full screen). The view does the
+    // page's part: the element fills the view. Making the window full screen is the owner's.
     virtual void OnEnterFullScreen() {}
     virtual void OnLeaveFullScreen() {}
 };
@@ -96,8 +96,6 @@ public:
     virtual void ShowLoadingIndication(const Rect& rectInWindow) = 0;
     // The client's own page for an address that cannot be shown, whose "重试" loads it again.
     virtual void ShowErrorPage(const std::string& address, PageFailure failure) = 0;
-    // Takes the page's element out of full screen, when one is in it; OnLeaveFullScreen follows.
-    virtual void LeaveFullScreen() = 0;
     virtual void Destroy() = 0;
 };
 

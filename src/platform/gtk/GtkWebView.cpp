@@ -471,12 +471,6 @@ void GtkWebView::OnAuthenticate(WebKitAuthenticationRequest* request) {
 
 void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }
 
-void GtkWebView::LeaveFullScreen() {
-    if (m_fullScreen) {
-        m_fullScreen->Leave();
-    }
-}
-
 void GtkWebView::OfferProcessToNextView() {
     // Once a page of the portal runs, the next view (the game window's) is made in its web
     // process while the player signs in: the hand-off then starts no engine process. At

@@ -48,7 +48,6 @@ public:
     void ShowErrorPage(const std::string& address, PageFailure failure) override;
     void ShowLoadingIndication(const Rect& rectInWindow) override;
     void SetPageDrawing(PageDrawing drawing) override;
-    void LeaveFullScreen() override;
     void Destroy() override;
 
 private:

@@ -7,21 +7,17 @@
 
 namespace platform::gtk {
 
-// A view's element full screen. The engine makes the element fill the view and leaves it on
-// its own Escape; the window's part is the view owner's, so the engine's own (the toplevel
-// made full screen behind the owner's back) is refused. The client can take the page out
-// of it too.
+// A view's element full screen, reported to the view's owner. The engine makes the element
+// fill the view, and takes it out on its own Escape or when the toplevel leaves full screen.
+// The window's part is the owner's, so the engine's own (the toplevel made full screen
+// behind the owner's back) is refused.
 class PageFullScreen {
 public:
     PageFullScreen(WebKitWebView* view, WebViewEvents& events);
     PageFullScreen(const PageFullScreen&) = delete;
     PageFullScreen& operator=(const PageFullScreen&) = delete;
 
-    // The page's element leaves full screen, if one is in it; the engine then reports it.
-    void Leave();
-
 private:
-    GObjectPtr<WebKitWebView> m_view;
     WebViewEvents& m_events;
     SignalConnections m_signals;
 };

@@ -62,9 +62,6 @@ void HeadlessWebView::LeavePageFullScreen() {
     }
 }
 
-// As the engine does: only an element in full screen leaves it, and says so.
-void HeadlessWebView::LeaveFullScreen() { LeavePageFullScreen(); }
-
 std::optional<std::string> HeadlessWebView::CallExternal(const std::string& method, const std::string& argument) {
     for (const auto& [name, value] : m_external.constantMethods) {
         if (name == method) {

@@ -39,7 +39,6 @@ public:
         m_errorPageFailures.push_back(failure.kind);
     }
     void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
-    void LeaveFullScreen() override;
     void SetPageDrawing(PageDrawing drawing) override { m_drawing = drawing; }
     PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }

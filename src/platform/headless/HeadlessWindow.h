@@ -64,7 +64,8 @@ public:
     bool IsMaximized() const override { return m_maximized; }
     void CenterOnScreen() override;
     void SetForeground() override { ++m_foregroundCount; }
-    void SetFullScreen(FullScreen state) override { m_fullScreen = state; }
+    // Out of full screen, its views' pages leave theirs too, as the engine's views do.
+    void SetFullScreen(FullScreen state) override;
     void SetLayeredPicture(const Image& premultiplied) override;
     void RepaintFrame() override { ++m_frameRepaints; }
     void SetWindowRegion(const Region& region) override { m_region = region; ++m_regionChanges; }
