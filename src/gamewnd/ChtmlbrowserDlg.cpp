@@ -149,7 +149,7 @@ platform::NcHandling ChtmlbrowserDlg::OnNcLButtonDblClk(platform::HitTestCode, p
     const int id = HitCaptionButton(point);
     if (id != -1) {
         m_buttons[id].Press();
-    } else if (point.y >= 0 && point.y < m_nCaptionHeight) {
+    } else if (point.y >= 0 && point.y < m_nCaptionHeight && !IsFullScreen()) {
         GetWindow()->ShowWindow(GetWindow()->IsMaximized() ? platform::ShowCommand::Restore
                                                            : platform::ShowCommand::Maximize);
     }
@@ -219,13 +219,25 @@ void ChtmlbrowserDlg::OnClose() {
     EndDialog(platform::DialogResult::Cancel);
 }
 
-platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
+platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key) {
+    // The window alone goes full screen; out of it, the engine takes the page's element out too.
+    if (key == platform::Key::F11) {
+        SetFullScreen(IsFullScreen() ? platform::FullScreen::Off : platform::FullScreen::On);
+        return platform::KeyDisposition::Discard;
+    }
+    return SendEnterAndEscapeToPage(key);
+}
 
 void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
     SkinnedDialog::OnSize(type, size);
+    if (type != platform::SizeType::Minimized) {
+        return;
+    }
+    // Whatever brings a minimised window back finds the skinned window it knows.
+    SetFullScreen(platform::FullScreen::Off);
     // Minimised, the window leaves the taskbar too and only the tray icon brings it back;
     // where no tray shows the icon, it stays an ordinary minimised window.
-    if (type == platform::SizeType::Minimized && TrayIconShown()) {
+    if (TrayIconShown()) {
         GetWindow()->ShowWindow(platform::ShowCommand::Hide);
     }
 }
@@ -296,6 +308,8 @@ void ChtmlbrowserDlg::OnLoadFailed(const std::string& url, const std::string& er
 }
 
 void ChtmlbrowserDlg::OnWebProcessTerminated() {
+    // The page that went full screen is gone, and the engine says nothing of its element.
+    SetFullScreen(platform::FullScreen::Off);
     const auto now = platform::Current().Time().Now();
     while (!m_crashReloads.empty() && now - m_crashReloads.front() >= kCrashWindow) {
         m_crashReloads.pop_front();

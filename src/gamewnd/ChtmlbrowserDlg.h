@@ -74,6 +74,8 @@ public:
     void OnDownloadFinished(const std::string& path, platform::DownloadOutcome outcome) override {
         m_downloads.Finished(GetWindow(), path, outcome);
     }
+    void OnEnterFullScreen() override { SetFullScreen(platform::FullScreen::On); }
+    void OnLeaveFullScreen() override { SetFullScreen(platform::FullScreen::Off); }
 
     platform::WebView* Browser() const { return m_browser.get(); }
 

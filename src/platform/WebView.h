@@ -55,6 +55,11 @@ public:
     virtual void OnWebProcessTerminated() {}
     // A page could not be reached; the view shows its error page in its place.
     virtual void OnLoadFailed(const std::string& /*url*/, const std::string& /*error*/) {}
+    // An element of the page went full screen (requestFullscreen), or came out of it (the
+    // engine's Escape, exitFullscreen, its window leaving full screen). The view does the
+    // page's part: the element fills the view. Making the window full screen is the owner's.
+    virtual void OnEnterFullScreen() {}
+    virtual void OnLeaveFullScreen() {}
 };
 
 // Why the client shows its own page in place of an address.

@@ -31,6 +31,9 @@ enum class Resizing { Fixed, Resizable };
 // A move or resize that the window manager runs with the arrow keys (or the pointer).
 enum class KeyboardDrag { Move, Size };
 
+// Whether a window covers its whole monitor, above panels, without the window manager's frame.
+enum class FullScreen { Off, On };
+
 struct WindowDescription {
     std::string title;
     Size size;
@@ -69,6 +72,8 @@ public:
     virtual bool IsMaximized() const = 0;
     virtual void CenterOnScreen() = 0;
     virtual void SetForeground() = 0;
+    // Leaving full screen gives back the place and state the window had before.
+    virtual void SetFullScreen(FullScreen state) = 0;
 
     // The window takes the picture's size; transparent pixels are not part of it.
     // The pixels are premultiplied BGRA, 4 bytes each.

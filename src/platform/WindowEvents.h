@@ -4,11 +4,11 @@
 
 namespace platform {
 
-enum class Key { Enter, Escape, Other };
+enum class Key { Enter, Escape, F11, Other };
 
 // What a window does with a key press before the dialog's own keyboard handling sees it.
 enum class KeyDisposition {
-    DialogDefault,     // the dialog handles it: Enter runs OnOK, Escape runs OnCancel
+    DialogDefault,     // the dialog handles it: Enter runs OnOK, Escape runs OnCancel, others go on
     DispatchToTarget,  // goes straight to the focused control (the page), never to the dialog
     Discard,           // nobody sees it
 };

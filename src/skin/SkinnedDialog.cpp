@@ -48,6 +48,9 @@ CDUIButton& SkinnedDialog::AddCaptionButton(int id, const platform::Rect& rect,
 }
 
 int SkinnedDialog::HitCaptionButton(platform::Point point) const {
+    if (IsFullScreen()) {
+        return -1;
+    }
     for (const auto& [id, button] : m_buttons) {
         if (button.m_bVisible && button.m_rect.Contains(point)) {
             return id;
@@ -66,8 +69,14 @@ std::optional<platform::Rect> SkinnedDialog::CalcClientRect(const platform::Rect
 }
 
 platform::Rect SkinnedDialog::ClientRectInWindow() const {
-    const platform::Size size = GetWindow() != nullptr ? GetWindow()->GetWindowRect().GetSize() : platform::Size{};
-    const platform::Rect window{0, 0, size.width, size.height};
+    return ClientRectFor(GetWindow() != nullptr ? GetWindow()->GetWindowRect().GetSize() : platform::Size{});
+}
+
+platform::Rect SkinnedDialog::ClientRectFor(platform::Size windowSize) const {
+    const platform::Rect window{0, 0, windowSize.width, windowSize.height};
+    if (IsFullScreen()) {
+        return window;
+    }
     return CalcClientRect(window, m_nCaptionHeight, m_nBorderWidth).value_or(window);
 }
 
@@ -190,6 +199,16 @@ void SkinnedDialog::DrawFrame(platform::Painter& painter) const {
     }
 }
 
+void SkinnedDialog::OnNcPaint(platform::Painter& painter) {
+    if (IsFullScreen()) {
+        // All client area: nothing of the frame may cover what fills it.
+        const platform::Size size = painter.SurfaceSize();
+        painter.ExcludeClip({0, 0, size.width, size.height});
+        return;
+    }
+    DrawFrame(painter);
+}
+
 std::optional<platform::Color> SkinnedDialog::BodyColor() const {
     // Where DrawFrame takes the body from.
     const int x = m_nBorderWidth + 5;
@@ -222,6 +241,9 @@ void SkinnedDialog::OnCreate() {
 }
 
 platform::HitTestCode SkinnedDialog::OnHitTest(platform::Point point) {
+    if (IsFullScreen()) {
+        return ClientRectInWindow().Contains(point) ? platform::HitTestCode::Client : platform::HitTestCode::Nowhere;
+    }
     const int id = HitCaptionButton(point);
     if (id != -1) {
         if (const auto code = ButtonHitCode(id)) {
@@ -268,7 +290,7 @@ platform::NcHandling SkinnedDialog::OnNcLButtonDown(platform::HitTestCode, platf
         Repaint();
         return platform::NcHandling::Handled;
     }
-    if (m_rcSysMenu.Contains(point)) {
+    if (m_rcSysMenu.Contains(point) && !IsFullScreen()) {
         GetWindow()->ShowSystemMenu(point);
         return platform::NcHandling::Handled;
     }
@@ -318,8 +340,7 @@ void SkinnedDialog::LayoutCaptionButtons(int windowWidth) {
 
 void SkinnedDialog::OnSize(platform::SizeType type, platform::Size size) {
     if (type != platform::SizeType::Minimized && type != platform::SizeType::MaxHide) {
-        m_rgnWindow = RoundedWindowRegion(size);
-        GetWindow()->SetWindowRegion(m_rgnWindow);
+        ShapeWindow(size);
     }
     if (type == platform::SizeType::Restored || type == platform::SizeType::Maximized) {
         m_shownSize = type;
@@ -328,9 +349,31 @@ void SkinnedDialog::OnSize(platform::SizeType type, platform::Size size) {
     PublishCaptionButtons();
     if (type == platform::SizeType::Restored || type == platform::SizeType::Maximized) {
         Repaint();
-        const platform::Rect window{0, 0, size.width, size.height};
-        OnClientAreaChanged(CalcClientRect(window, m_nCaptionHeight, m_nBorderWidth).value_or(window));
+        OnClientAreaChanged(ClientRectFor(size));
     }
+}
+
+void SkinnedDialog::ShapeWindow(platform::Size windowSize) {
+    // Rounded corners would show the desktop at the corners of the screen.
+    m_rgnWindow = IsFullScreen() ? platform::Region{} : RoundedWindowRegion(windowSize);
+    GetWindow()->SetWindowRegion(m_rgnWindow);
+}
+
+void SkinnedDialog::SetFullScreen(platform::FullScreen state) {
+    if (state == m_fullScreen || GetWindow() == nullptr) {
+        return;
+    }
+    m_fullScreen = state;
+    OnNcMouseLeave();
+    GetWindow()->SetFullScreen(state);
+    // The window's size may not change (a maximised window on a screen without panels), so
+    // the frame is fitted at once; the size the window manager gives follows as OnSize.
+    const platform::Size size = GetWindow()->GetWindowRect().GetSize();
+    ShapeWindow(size);
+    LayoutCaptionButtons(size.width);
+    PublishCaptionButtons();
+    Repaint();
+    OnClientAreaChanged(ClientRectFor(size));
 }
 
 void SkinnedDialog::PublishCaptionButtons() {
@@ -339,7 +382,7 @@ void SkinnedDialog::PublishCaptionButtons() {
     }
     std::vector<platform::FrameButton> published;
     for (const auto& [id, button] : m_buttons) {
-        if (button.m_bVisible) {
+        if (button.m_bVisible && !IsFullScreen()) {
             published.push_back({id, button.m_rect, CaptionButtonName(button)});
         }
     }
@@ -349,7 +392,7 @@ void SkinnedDialog::PublishCaptionButtons() {
 // A key or an assistive technology pressed the button: what a click on it does.
 void SkinnedDialog::OnFrameButtonActivate(int id) {
     const auto found = m_buttons.find(id);
-    if (found == m_buttons.end() || !found->second.m_bVisible || DispatchButtonRelease(id)) {
+    if (found == m_buttons.end() || !found->second.m_bVisible || IsFullScreen() || DispatchButtonRelease(id)) {
         return;
     }
     found->second.Press();

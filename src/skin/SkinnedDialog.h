@@ -42,6 +42,7 @@ public:
     // The client rectangle for a proposed window rectangle; nullopt leaves it to the system.
     static std::optional<platform::Rect> CalcClientRect(const platform::Rect& proposed, int captionHeight,
                                                         int borderWidth);
+    // The client area of the window as it is now (the whole window in full screen).
     platform::Rect ClientRectInWindow() const;
     // A rounded rectangle (0, 0, W + 1, H + 1) with corner ellipses of 5, as rows of pixels.
     static platform::Region RoundedWindowRegion(platform::Size size);
@@ -50,9 +51,15 @@ public:
     // area before it has drawn; nullopt without a template.
     std::optional<platform::Color> BodyColor() const;
 
+    // In full screen the whole window is client area: no caption, edges or buttons, nothing
+    // of the frame painted, and what fills the client area fills the window. Leaving it
+    // brings the frame back as it was.
+    void SetFullScreen(platform::FullScreen state);
+    bool IsFullScreen() const { return m_fullScreen == platform::FullScreen::On; }
+
     // Frame messages.
     platform::HitTestCode OnHitTest(platform::Point point) override;
-    void OnNcPaint(platform::Painter& painter) override { DrawFrame(painter); }
+    void OnNcPaint(platform::Painter& painter) override;
     void OnNcMouseMove(platform::HitTestCode code, platform::Point point) override;
     void OnNcMouseLeave() override;
     platform::NcHandling OnNcLButtonDown(platform::HitTestCode code, platform::Point point) override;
@@ -93,10 +100,13 @@ protected:
 
 private:
     void LayoutCaptionButtons(int windowWidth);
+    platform::Rect ClientRectFor(platform::Size windowSize) const;
+    void ShapeWindow(platform::Size windowSize);
     // Room for the icon, the title's first characters and every caption button side by side.
     int NarrowestCaptionWidth() const;
 
     FrameValues m_values;
     std::shared_ptr<const platform::Image> m_smallIcon;
     platform::SizeType m_shownSize = platform::SizeType::Restored;
+    platform::FullScreen m_fullScreen = platform::FullScreen::Off;
 };

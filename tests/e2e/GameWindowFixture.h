@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "Artifacts.h"
 #include "CaptionButton.h"
+#include "ChildProcess.h"
 #include "ClientFixture.h"
 #include "FrameActions.h"
 #include "ScreenImage.h"
@@ -30,6 +32,22 @@ using Clock = std::chrono::steady_clock;
 constexpr layout::Point kNoticeLink{350, 22};
 
 inline const std::string kGameTitle = "Varnholt - 风暴要塞";
+
+// The engine's web processes under the client, sandboxed or not.
+inline std::vector<pid_t> WebProcesses(pid_t client) {
+    std::vector<pid_t> found;
+    for (const auto& process : e2e::Descendants(client)) {
+        if (process.name.rfind("WebKitWebProces", 0) == 0) found.push_back(process.pid);
+    }
+    return found;
+}
+
+// Kills every web process of the client; how many there were.
+inline size_t KillWebProcesses(pid_t client) {
+    const auto victims = WebProcesses(client);
+    for (const pid_t pid : victims) ::kill(pid, SIGKILL);
+    return victims.size();
+}
 
 class GameWindow : public e2e::ClientFixture {
 protected:

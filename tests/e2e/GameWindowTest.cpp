@@ -2,11 +2,9 @@
 // for the page, the title, cache clearing, a dying web process, keys, and a page that tries
 // to break the client. Closing is in GameWindowClosingTest.cpp.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <cstdio>
 
-#include "ChildProcess.h"
 #include "GameWindowFixture.h"
 
 using namespace game_window_test;
@@ -90,22 +88,6 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     const auto page = portal.RequestsTo("/game/play.html").back();
     EXPECT_TRUE(page.HasCookie("varnholt_session")) << "cookie header: " << page.cookie;
     EXPECT_TRUE(install->Running());
-}
-
-// The engine's web processes under the client, sandboxed or not.
-std::vector<pid_t> WebProcesses(pid_t client) {
-    std::vector<pid_t> found;
-    for (const auto& process : e2e::Descendants(client)) {
-        if (process.name.rfind("WebKitWebProces", 0) == 0) found.push_back(process.pid);
-    }
-    return found;
-}
-
-// Kills every web process of the client; how many there were.
-size_t KillWebProcesses(pid_t client) {
-    const auto victims = WebProcesses(client);
-    for (const pid_t pid : victims) ::kill(pid, SIGKILL);
-    return victims.size();
 }
 
 TEST_F(GameWindow, AKilledWebProcessBringsTheGamePageBack) {

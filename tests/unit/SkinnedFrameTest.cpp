@@ -1,3 +1,4 @@
+#include "GameFramePictures.h"
 #include "HeadlessFixture.h"
 #include "RecordingPainter.h"
 #include "gamewnd/ChatDlg.h"
@@ -24,18 +25,7 @@ class SkinnedFrameTest : public HeadlessFixture {
 protected:
     void SetUp() override {
         HeadlessFixture::SetUp();
-        backend.AddResource(165, platform::ResourceKind::Bitmap, platform::Image(123, 20, false));
-        for (int id : {161, 162, 163}) {
-            backend.AddResource(id, platform::ResourceKind::Bitmap, platform::Image(60, 20, false));
-        }
-        platform::Image frameTemplate(594, 229, true);
-        // The body's colour, where the frame takes the body from (border + 5, caption height).
-        std::uint8_t* body = frameTemplate.PixelAt(8, 39);
-        body[0] = 15;
-        body[1] = 17;
-        body[2] = 20;
-        body[3] = 255;
-        backend.AddResource(164, platform::ResourceKind::Png, frameTemplate);
+        AddGameFramePictures(backend);
         backend.AddResource(166, platform::ResourceKind::Png, platform::Image(194, 215, true));
         game = std::make_unique<ChtmlbrowserDlg>();
     }

@@ -8,6 +8,7 @@ Key DialogKeys::KeyOf(guint keyval) {
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter: return Key::Enter;
         case GDK_KEY_Escape: return Key::Escape;
+        case GDK_KEY_F11: return Key::F11;
         default: return Key::Other;
     }
 }
@@ -23,8 +24,10 @@ gboolean DialogKeys::OnKeyPress(const GdkEventKey& event, WindowEvents& target) 
         case KeyDisposition::DialogDefault:
             if (key == Key::Enter) {
                 target.OnOK();
-            } else {
+            } else if (key == Key::Escape) {
                 target.OnCancel();
+            } else {
+                return FALSE;  // a dialog has nothing to do with it
             }
             return TRUE;
     }

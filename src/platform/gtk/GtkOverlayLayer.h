@@ -26,6 +26,7 @@ public:
     bool IsMaximized() const override { return false; }
     void CenterOnScreen() override {}
     void SetForeground() override {}
+    void SetFullScreen(FullScreen) override {}  // a layer covers its toplevel, whatever that does
     void SetLayeredPicture(const Image&) override {}
     void RepaintFrame() override {}
     void SetWindowRegion(const Region&) override {}

@@ -375,6 +375,17 @@ void GtkTopLevelWindow::SetForeground() {
     }
 }
 
+void GtkTopLevelWindow::SetFullScreen(FullScreen state) {
+    if (m_window == nullptr) {
+        return;
+    }
+    if (state == FullScreen::On) {
+        gtk_window_fullscreen(m_window);
+    } else {
+        gtk_window_unfullscreen(m_window);
+    }
+}
+
 void GtkTopLevelWindow::SetLayeredPicture(const Image& premultiplied) {
     if (m_window == nullptr) {
         return;

@@ -46,6 +46,7 @@ public:
     bool IsMaximized() const override;
     void CenterOnScreen() override;
     void SetForeground() override;
+    void SetFullScreen(FullScreen state) override;
     void SetLayeredPicture(const Image& premultiplied) override;
     void RepaintFrame() override;
     void SetWindowRegion(const Region& region) override;

@@ -8,6 +8,7 @@
 #include "CredentialPrompt.h"
 #include "ErrorPageHtml.h"
 #include "PageDownloads.h"
+#include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
 #include "TopDocumentSize.h"
 #include "ScriptText.h"
@@ -171,6 +172,7 @@ void GtkWebView::ConnectViewSignals() {
                           static_cast<GtkWebView*>(self)->OnAuthenticate(request);
                           return TRUE;
                       }, this);
+    m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
@@ -207,6 +209,7 @@ void GtkWebView::Destroy() {
     g_cancellable_cancel(m_cancellable.get());
     m_downloads.reset();
     m_prompt.reset();
+    m_fullScreen.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);

@@ -48,6 +48,20 @@ void HeadlessWebView::FailLoad(const std::string& error) {
     FinishLoad();
 }
 
+void HeadlessWebView::EnterPageFullScreen() {
+    if (!m_pageFullScreen) {
+        m_pageFullScreen = true;
+        m_events.OnEnterFullScreen();
+    }
+}
+
+void HeadlessWebView::LeavePageFullScreen() {
+    if (m_pageFullScreen) {
+        m_pageFullScreen = false;
+        m_events.OnLeaveFullScreen();
+    }
+}
+
 std::optional<std::string> HeadlessWebView::CallExternal(const std::string& method, const std::string& argument) {
     for (const auto& [name, value] : m_external.constantMethods) {
         if (name == method) {

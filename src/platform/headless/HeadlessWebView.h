@@ -67,8 +67,17 @@ public:
     // A page calls window.external: a constant method answers at once; nullopt when the
     // page finds no such method.
     std::optional<std::string> CallExternal(const std::string& method, const std::string& argument = {});
-    // The web process dies.
-    void KillWebProcess() { m_location.clear(); m_events.OnWebProcessTerminated(); }
+    // An element of the page goes full screen (the player pressed the game's button), or
+    // comes out of it (the engine's Escape, the page's exitFullscreen).
+    void EnterPageFullScreen();
+    void LeavePageFullScreen();
+    bool IsPageFullScreen() const { return m_pageFullScreen; }
+    // The web process dies; its page's full screen goes with it, unreported, as in the engine.
+    void KillWebProcess() {
+        m_location.clear();
+        m_pageFullScreen = false;
+        m_events.OnWebProcessTerminated();
+    }
     const ExternalObject& External() const { return m_external; }
     void SetLoadState(LoadState state) { m_loadState = state; }
     void SetHasDocument(bool hasDocument) { m_hasDocument = hasDocument; }
@@ -111,6 +120,7 @@ private:
     bool m_silent = false;
     bool m_hasDocument = false;
     bool m_destroyed = false;
+    bool m_pageFullScreen = false;
 };
 
 }  // namespace platform::headless

@@ -107,6 +107,15 @@ void HeadlessWindow::ShowWindow(ShowCommand command) {
     }
 }
 
+void HeadlessWindow::SetFullScreen(FullScreen state) {
+    m_fullScreen = state;
+    if (state == FullScreen::Off) {
+        for (HeadlessWebView* view : std::vector<HeadlessWebView*>(m_webViews)) {
+            view->LeavePageFullScreen();
+        }
+    }
+}
+
 void HeadlessWindow::CenterOnScreen() {
     const Size size = m_rect.GetSize();
     m_rect = Rect::FromPointSize({(kScreen.width - size.width) / 2, (kScreen.height - size.height) / 2}, size);

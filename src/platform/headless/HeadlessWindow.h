@@ -64,6 +64,8 @@ public:
     bool IsMaximized() const override { return m_maximized; }
     void CenterOnScreen() override;
     void SetForeground() override { ++m_foregroundCount; }
+    // Out of full screen, its views' pages leave theirs too, as the engine's views do.
+    void SetFullScreen(FullScreen state) override;
     void SetLayeredPicture(const Image& premultiplied) override;
     void RepaintFrame() override { ++m_frameRepaints; }
     void SetWindowRegion(const Region& region) override { m_region = region; ++m_regionChanges; }
@@ -84,6 +86,7 @@ public:
     bool IsModalRunning() const { return m_modalRunning; }
     const std::optional<Image>& LayeredPicture() const { return m_layeredPicture; }
     int ForegroundCount() const { return m_foregroundCount; }
+    FullScreen FullScreenState() const { return m_fullScreen; }
     HeadlessWindow* Overlay() const { return m_overlay; }
     HeadlessWebView* WebViewAt(std::size_t index) const;
     HeadlessImageButton* ButtonWithId(int id) const;
@@ -124,6 +127,7 @@ private:
     Rect m_rect;
     bool m_visible = false;
     bool m_maximized = false;
+    FullScreen m_fullScreen = FullScreen::Off;
     bool m_destroyed = false;
     bool m_modalRunning = false;
     std::optional<DialogResult> m_endResult;
