@@ -162,8 +162,15 @@ void CControllersDlg::OnDocumentComplete(const std::string& url) {
     }
     LogDebug("sign-in page loaded: " + AddressForLog(url));
     platform::Milestone("sign-in page loaded");
+    ShowPage();
+}
+
+void CControllersDlg::ShowPage() {
     m_browser.MoveWindow(SignInPageRect());
     m_browser.SetVisible(true);
+    // A player without a pointer signs in from the keyboard: it goes into the page that
+    // shows; Tab leads on from the page's last field to the launcher's buttons.
+    m_browser.SetFocus();
 }
 
 void CControllersDlg::NavigateToStartPage() {
@@ -176,8 +183,7 @@ void CControllersDlg::NavigateToStartPage() {
     LogWarning(startPage.empty() ? "the sign-in page's address is empty"
                                  : "the sign-in page's address is no address: " + AddressForLog(startPage));
     m_browser.ShowErrorPage(startPage, {platform::PageFailure::Kind::UnusableAddress});
-    m_browser.MoveWindow(SignInPageRect());
-    m_browser.SetVisible(true);
+    ShowPage();
 }
 
 platform::NavigationDecision CControllersDlg::OnBeforeNavigate2(const std::string& url) {
