@@ -25,18 +25,6 @@ protected:
         return e2e::WaitUntil([&] { return PagesShown() >= count; }, 60s);
     }
 
-    // Presses the key until the portal has seen `count` requests of the path: a key a loaded
-    // machine lost is pressed again. Nothing is clicked first.
-    bool PressUntilRequested(const std::string& key, const std::string& path, std::size_t count) const {
-        return e2e::WaitUntil(
-            [&] {
-                if (portal.CountRequests(path) >= count) return true;
-                display.Key(key);
-                return portal.WaitForRequests(path, count, 3s);
-            },
-            60s);
-    }
-
     // The demo player into the form by keys alone: the account field has the focus when the
     // page loads, Tab goes on to the password, Enter sends the form.
     void SignInByKeyboard() {
