@@ -53,7 +53,13 @@ GtkLoadingIndicator::~GtkLoadingIndicator() {
     }
     m_signals.DisconnectAll();
     if (m_retryButton) {
+        GtkWidget* window = gtk_widget_get_toplevel(m_retryButton.get());
+        const bool hadKeys = GTK_IS_WINDOW(window) && gtk_window_get_focus(GTK_WINDOW(window)) == m_retryButton.get();
         m_layer->Remove(m_retryButton.get());
+        // The keys go back to the page, as when the window opened.
+        if (hadKeys) {
+            gtk_window_set_focus(GTK_WINDOW(window), m_layer->FirstFocusableNonButton());
+        }
     }
     m_layer->Remove(m_area.get());
 }
