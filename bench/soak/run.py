@@ -454,7 +454,7 @@ class Soak:
                 "frames": reports[-1]["frames"] - reports[0]["frames"]}
         self.tray_stays.append(stay)
         detail = ", ".join(f"{name} {share:.2f}" for name, share in sorted(per_process.items(), key=lambda i: -i[1]))
-        print(f"       tray: {elapsed:.0f} s hidden, {stay['cpu']:.2f} % of a core ({detail}); the page's 100 ms "
+        print(f"       tray: {elapsed:.0f} s hidden, {stay['cpu']:.2f} % of a core ({detail}); the timers page's 100 ms "
               f"timer {stay['ticks_per_second']:.2f} ticks/s, {stay['frames']} animation frames", flush=True)
 
     def step(self, kind):
@@ -513,7 +513,7 @@ def main():
         print(f"display {display.name}, server http://127.0.0.1:{servers[0].server_port}, {os.cpu_count()} cores, "
               f"load average {os.getloadavg()[0]:.2f}; {len(steps)} steps: {args.reloads} reloads, {args.clears} "
               f"cache clears, {args.crashes} web process crashes, {args.idle_hours} idle hours, {args.tray_stays} "
-              f"stays of {args.tray_seconds:.0f} s in the tray")
+              f"tray stays of {args.tray_seconds:.0f} s")
         if args.tray_stays:
             tray = TrayHost(display)
         client = Client(binaries["client"], display, servers[0], folder, args.verbose)
@@ -556,8 +556,8 @@ def main():
     print(f"growth from the start to the end: {growth(samples[0], samples[max(samples)])}")
     if soak.tray_stays:
         stays = soak.tray_stays
-        print(f"in the tray ({len(stays)} stays of {args.tray_seconds:.0f} s): at most "
-              f"{max(s['cpu'] for s in stays):.2f} % of a core, the page's 100 ms timer at least "
+        print(f"in the tray ({len(stays)} of {args.tray_seconds:.0f} s): at most "
+              f"{max(s['cpu'] for s in stays):.2f} % of a core, the timers page's 100 ms timer at least "
               f"{min(s['ticks_per_second'] for s in stays):.2f} ticks/s, at most "
               f"{max(s['frames'] for s in stays)} animation frames")
     shared = sum(1 for figures in samples.values() if figures["shared"])
