@@ -168,8 +168,8 @@ void CControllersDlg::OnDocumentComplete(const std::string& url) {
 void CControllersDlg::ShowPage() {
     m_browser.MoveWindow(SignInPageRect());
     m_browser.SetVisible(true);
-    // A player without a pointer signs in from the keyboard: it goes into the page that
-    // shows; Tab leads on from the page's last field to the launcher's buttons.
+    // The keys go into the page that shows, without a click: a player without a pointer
+    // signs in from the keyboard.
     m_browser.SetFocus();
 }
 

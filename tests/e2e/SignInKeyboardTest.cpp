@@ -37,6 +37,11 @@ protected:
         EXPECT_NE(sent->body.find("password=secret"), std::string::npos) << sent->body;
     }
 
+    bool WaitForSlowNotice() const {
+        return e2e::WaitUntil([&] { return install->Output().find("page slow, retry offered") != std::string::npos; },
+                              60s);
+    }
+
     static constexpr const char* kShown = "sign-in page loaded: ";
 };
 
@@ -64,9 +69,7 @@ TEST_F(SignInKeyboard, TheErrorPageHasTheKeysWithoutAClick) {
 TEST_F(SignInKeyboard, TheSlowNoticesRetryHasTheKeysAndThePageAfterIt) {
     // Held until the test lets it go on to the sign-in page.
     StartOn(portal.Url("/hang?then=%2Flogin.html%3Fgame%3Dvarnholt"));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return install->Output().find("page slow, retry offered") != std::string::npos; },
-                               60s))
-        << install->Output();
+    ASSERT_TRUE(WaitForSlowNotice()) << install->Output();
     EXPECT_TRUE(PressUntilRequested("F5", "/hang", 2)) << "F5 did not ask again; " << Diagnostics() << Evidence("F5");
     const std::size_t before = portal.CountRequests("/hang");
     ASSERT_TRUE(display.Key("space"));
@@ -77,6 +80,17 @@ TEST_F(SignInKeyboard, TheSlowNoticesRetryHasTheKeysAndThePageAfterIt) {
     ASSERT_TRUE(WaitForPagesShown(1)) << Diagnostics();
     ASSERT_TRUE(WaitForSignInPainted()) << install->Output();
     SignInByKeyboard();
+}
+
+// Keys the player has put on a launcher button stay there when the notice shows.
+TEST_F(SignInKeyboard, TheSlowNoticeLeavesTheKeysOnTheButtonThePlayerChose) {
+    Install({"page=" + portal.Url("/hang?x=1"), "home=" + portal.Url("/home.html")});
+    StartInstalled({"--verbose"});
+    ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << Diagnostics();
+    ASSERT_TRUE(display.Key("Tab"));  // 官网, first in reading order while no page shows
+    ASSERT_TRUE(WaitForSlowNotice()) << install->Output();
+    ASSERT_TRUE(display.Key("Return"));
+    EXPECT_TRUE(install->BrowserCalls().WaitFor(1, 30s)) << "官网 lost the keys; " << Diagnostics() << Evidence("return");
 }
 
 }  // namespace
