@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Soak benchmark: how the client's cost grows with the work of a long session. The game
-window with the demo's game page takes reloads (刷新), cache clears (清理), web process crashes
-and an hour of the page's timers compressed into seconds, in an even mix, on a private X
-display and a loopback server. It prints the memory of the client's process tree, its open
-file descriptors and its threads at the start and every 50 steps.
+window with the demo's game page takes reloads (刷新), cache clears (清理), web process crashes,
+an hour of the page's timers compressed into seconds and a stay in the tray, in an even mix,
+on a private X display and a loopback server. It prints the memory of the client's process
+tree, its open file descriptors and its threads at the start and every 50 steps, and what a
+stay in the tray costs.
 
 See README.md beside this file."""
 
@@ -19,6 +20,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -33,10 +35,19 @@ SIGNIN_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>Sign i
 </body></html>"""
 # Appended to the game page. Told to idle (once, by the runner), it runs an hour of a game
 # page's periodic work on a timer as fast as the engine allows: a clock each second, a
-# status poll and a call into the client every ten seconds, storage every minute.
-IDLE_AGENT = b"""<script>
+# status poll and a call into the client every ten seconds, storage every minute. Told to
+# tick (before a stay in the tray), it shows the demo portal's timers page in a corner: a
+# game's 100 ms tick and an animation frame counter, which report every tenth tick.
+AGENT = b"""<script>
 (function () {
   fetch("/soak/mode", { cache: "no-store" }).then(function (answer) { return answer.text(); }).then(function (mode) {
+    if (mode === "tick") {
+      var frame = document.createElement("iframe");
+      frame.src = "/game/timers-play.html";
+      frame.style.cssText = "position: fixed; left: 0; bottom: 0; width: 64px; height: 64px; border: 0";
+      document.body.appendChild(frame);
+      return;
+    }
     if (mode !== "idle") return;
     var seconds = 0, started = Date.now(), clock = document.createElement("span");
     document.querySelector(".facts").appendChild(clock);
@@ -64,18 +75,29 @@ TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css", ".svg": "image
 # The web process's crash reloads are bounded to three a minute: crashes at least this far
 # apart never reach the bound.
 CRASH_SPACING_S = 21.0
-PLURALS = {"reload": "reloads", "clear": "clears", "crash": "crashes", "idle": "idle hours"}
-RELOAD_BUTTON, CLEAR_BUTTON, CAPTION_Y = 200, 155, 20  # from the window's right edge; y
+PLURALS = {"reload": "reloads", "clear": "clears", "crash": "crashes", "idle": "idle hours", "tray": "tray stays"}
+RELOAD_BUTTON, CLEAR_BUTTON, MINIMISE_BUTTON, CAPTION_Y = 200, 155, 64, 20  # from the window's right edge; y
 
 
 # --- Loopback server ------------------------------------------------------------------
 
 class Reports:
-    """What the pages reported on /log, counted by kind."""
+    """What the pages reported on /log, counted by kind, and the ticking page's reports."""
 
     def __init__(self):
         self._counts = {}
+        self._ticks = []
         self._changed = threading.Condition()
+
+    def add_tick(self, fields):
+        with self._changed:
+            self._ticks.append({"state": fields.get("timers", ""), "ticks": int(fields.get("ticks", 0)),
+                                "frames": int(fields.get("frames", 0)), "at": int(fields.get("at", 0))})
+            self._changed.notify_all()
+
+    def ticks(self):
+        with self._changed:
+            return list(self._ticks)
 
     def add(self, kind):
         with self._changed:
@@ -95,6 +117,8 @@ class SoakHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path, _, query = self.path.partition("?")
         if path == "/log":
+            if query.startswith("timers="):
+                self.server.reports.add_tick(dict(urllib.parse.parse_qsl(query)))
             for kind in ("page_version", "frame_version", "idle"):
                 if query.startswith(kind + "=") or ("&" + kind + "=") in query:
                     self.server.reports.add(kind)
@@ -119,7 +143,7 @@ class SoakHandler(http.server.BaseHTTPRequestHandler):
             return
         body = file.read_bytes()
         if path == GAME_PATH:
-            body = body.replace(b"</body>", IDLE_AGENT + b"</body>")
+            body = body.replace(b"</body>", AGENT + b"</body>")
         # Cached like the demo portal's files, so that clearing the cache has work to do.
         self.answer(200, body, TYPES.get(file.suffix, "application/octet-stream"), "max-age=3600")
 
@@ -151,9 +175,9 @@ class SoakServer(http.server.ThreadingHTTPServer):
         if not isinstance(sys.exc_info()[1], (BrokenPipeError, ConnectionResetError)):
             super().handle_error(request, client_address)
 
-    def idle_next(self):
+    def next_mode(self, mode):
         with self._lock:
-            self._mode = "idle"
+            self._mode = mode
 
     def take_mode(self):
         with self._lock:
@@ -208,11 +232,11 @@ class Client:
         return subprocess.run(list(argv), env=dict(self.env, LC_ALL="C.UTF-8"), capture_output=True, text=True,
                               timeout=timeout)
 
-    def windows(self, pattern):
+    def windows(self, pattern, by="--name"):
         # Mapped ones only. xdotool dies of an X error when a window vanishes while it walks
         # the tree: ask again.
         for _ in range(3):
-            result = self.tool("xdotool", "search", "--onlyvisible", "--name", pattern)
+            result = self.tool("xdotool", "search", "--onlyvisible", by, pattern)
             if result.returncode == 0 or not result.stderr:
                 return [int(word) for word in result.stdout.split()]
         return []
@@ -223,21 +247,33 @@ class Client:
         return found[0]
 
     def wait_for_window_gone(self, window, timeout=30):
-        def gone():
-            state = self.tool("xwininfo", "-id", str(window))
-            return state.returncode != 0 or "Map State: IsViewable" not in state.stdout
-        startup.wait_until(gone, timeout, f"window {window} to go")
+        startup.wait_until(lambda: not self.viewable(window), timeout, f"window {window} to go")
 
-    def click_caption_button(self, from_right):
-        geometry = dict(line.split("=", 1) for line in
-                        self.tool("xdotool", "getwindowgeometry", "--shell", str(self.window)).stdout.split())
-        x = int(geometry["X"]) + int(geometry["WIDTH"]) - from_right
-        y = int(geometry["Y"]) + CAPTION_Y
+    def viewable(self, window):
+        state = self.tool("xwininfo", "-id", str(window))
+        return state.returncode == 0 and "Map State: IsViewable" in state.stdout
+
+    def move_pointer(self, x, y):
         # "mousemove --sync" waits for the pointer to move, which it never does when it is
         # already there.
         location = dict(line.split("=", 1) for line in self.tool("xdotool", "getmouselocation", "--shell").stdout.split())
         if (location.get("X"), location.get("Y")) != (str(x), str(y)):
             self.tool("xdotool", "mousemove", "--sync", str(x), str(y))
+
+    def double_click_tray_icon(self):
+        """The icon the tray embeds (window class varnholt-client) shows the window again."""
+        icons = []
+        startup.wait_until(lambda: icons.extend(self.windows("^varnholt-client$", "--class")) or icons, 30, "the tray icon")
+        geometry = dict(line.split("=", 1) for line in
+                        self.tool("xdotool", "getwindowgeometry", "--shell", str(icons[0])).stdout.split())
+        self.move_pointer(int(geometry["X"]) + int(geometry["WIDTH"]) // 2, int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+        # Well inside the toolkit's double-click time.
+        self.tool("xdotool", "click", "--repeat", "2", "--delay", "80", "1")
+
+    def click_caption_button(self, from_right):
+        geometry = dict(line.split("=", 1) for line in
+                        self.tool("xdotool", "getwindowgeometry", "--shell", str(self.window)).stdout.split())
+        self.move_pointer(int(geometry["X"]) + int(geometry["WIDTH"]) - from_right, int(geometry["Y"]) + CAPTION_Y)
         self.tool("xdotool", "click", "1")
 
     def answer(self, title, keys):
@@ -254,7 +290,41 @@ class Client:
         return startup.tail(self.output)
 
 
+class TrayHost:
+    """An XEmbed tray (trayer) at the bottom left, below every window, as the end-to-end tests
+    have it: the client's session bus has no StatusNotifier host, so its icon goes there."""
+
+    def __init__(self, display):
+        env = dict(os.environ, DISPLAY=display.name)
+        self.process = subprocess.Popen(
+            ["trayer", "-l", "--edge", "bottom", "--align", "left", "--widthtype", "pixel", "--width", "100",
+             "--height", "24", "--transparent", "false", "--SetDockType", "false", "--SetPartialStrut", "false",
+             "--expand", "false"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        startup.wait_until(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--class", "^trayer$"],
+                                                  env=env, capture_output=True).returncode == 0, 60, "trayer's panel")
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
 # --- What is measured -----------------------------------------------------------------
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pids):
+    """User and system time each process has used so far; gone ones are left out."""
+    used = {}
+    for pid in pids:
+        try:
+            stat = Path(f"/proc/{pid}/stat").read_text()
+        except OSError:
+            continue
+        # The name may hold spaces and parentheses: the fields start after the last ')'.
+        fields = stat[stat.rindex(")") + 2:].split()
+        used[pid] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return used
 
 def status_value(pid, key):
     try:
@@ -289,9 +359,9 @@ def sample(client):
 
 # --- The steps ------------------------------------------------------------------------
 
-def plan(reloads, clears, crashes, idles):
+def plan(reloads, clears, crashes, idles, trays):
     """The steps in an even mix: each next step is the kind furthest behind its share."""
-    counts = {"reload": reloads, "clear": clears, "crash": crashes, "idle": idles}
+    counts = {"reload": reloads, "clear": clears, "crash": crashes, "idle": idles, "tray": trays}
     total = sum(counts.values())
     done = {kind: 0 for kind in counts}
     steps = []
@@ -309,7 +379,8 @@ class Soak:
         self.server = server
         self.args = args
         self.last_crash = 0.0
-        self.done = {"reload": 0, "clear": 0, "crash": 0, "idle": 0}
+        self.done = {"reload": 0, "clear": 0, "crash": 0, "idle": 0, "tray": 0}
+        self.tray_stays = []
 
     def wait_for_page(self, count, what):
         if not self.reports.wait_for("page_version", count, self.args.timeout):
@@ -346,10 +417,45 @@ class Soak:
 
     def idle(self):
         expected = self.reports.count("idle") + 1
-        self.server.idle_next()
+        self.server.next_mode("idle")
         self.reload()
         if not self.reports.wait_for("idle", expected, self.args.timeout * 5):
             raise startup.RunFailed("the page's idle hour did not end")
+
+    def tray(self):
+        """The page ticks; the window goes into the tray for --tray-seconds, during which the
+        process tree's CPU time is measured; the icon's double click shows it again."""
+        earlier = len(self.reports.ticks())
+
+        def hidden():
+            return [r for r in self.reports.ticks()[earlier:] if r["state"] == "hidden"]
+        self.server.next_mode("tick")
+        self.reload()
+        startup.wait_until(lambda: len(self.reports.ticks()) >= earlier + 2, self.args.timeout, "the page's ticks")
+        self.client.click_caption_button(MINIMISE_BUTTON)
+        self.client.wait_for_window_gone(self.client.window)
+        # The window is gone at once; the page learns it a moment later.
+        startup.wait_until(hidden, self.args.timeout, "the page out of sight")
+        tree = startup.process_tree([self.client.process.pid])
+        before, started = cpu_seconds(tree), time.monotonic()
+        # The stay itself is what is measured: its length is the point.
+        time.sleep(self.args.tray_seconds)
+        after, elapsed = cpu_seconds(tree), time.monotonic() - started
+        reports = hidden()
+        self.client.double_click_tray_icon()
+        startup.wait_until(lambda: self.client.viewable(self.client.window), self.args.timeout, "the window back")
+        per_process = {}
+        for pid, used in after.items():
+            name = startup.process_name(pid)
+            per_process[name] = per_process.get(name, 0.0) + (used - before.get(pid, used)) / elapsed * 100
+        stay = {"seconds": elapsed, "cpu": sum(per_process.values()), "per_process": per_process,
+                "ticks_per_second": 1000.0 * (reports[-1]["ticks"] - reports[0]["ticks"]) /
+                                    max(1, reports[-1]["at"] - reports[0]["at"]),
+                "frames": reports[-1]["frames"] - reports[0]["frames"]}
+        self.tray_stays.append(stay)
+        detail = ", ".join(f"{name} {share:.2f}" for name, share in sorted(per_process.items(), key=lambda i: -i[1]))
+        print(f"       tray: {elapsed:.0f} s hidden, {stay['cpu']:.2f} % of a core ({detail}); the timers page's 100 ms "
+              f"timer {stay['ticks_per_second']:.2f} ticks/s, {stay['frames']} animation frames", flush=True)
 
     def step(self, kind):
         getattr(self, kind)()
@@ -379,6 +485,8 @@ def main():
     parser.add_argument("--clears", type=int, default=50)
     parser.add_argument("--crashes", type=int, default=20)
     parser.add_argument("--idle-hours", type=int, default=1)
+    parser.add_argument("--tray-stays", type=int, default=1)
+    parser.add_argument("--tray-seconds", type=float, default=60.0, help="how long one stay in the tray lasts")
     parser.add_argument("--every", type=int, default=50, help="steps between two samples")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds between a step and its sample")
     parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
@@ -393,16 +501,21 @@ def main():
     if libc.prctl(startup.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("warning: cannot become a subreaper; orphans of the run may survive it", file=sys.stderr)
 
-    steps = plan(args.reloads, args.clears, args.crashes, args.idle_hours)
+    steps = plan(args.reloads, args.clears, args.crashes, args.idle_hours, args.tray_stays)
     display = startup.Display(binaries["map_watch"])
     servers, reports = start_servers()
     folder = Path(tempfile.mkdtemp(prefix="orvex-soak-"))
     client = None
+    tray = None
+    soak = None
     samples = {}
     try:
         print(f"display {display.name}, server http://127.0.0.1:{servers[0].server_port}, {os.cpu_count()} cores, "
               f"load average {os.getloadavg()[0]:.2f}; {len(steps)} steps: {args.reloads} reloads, {args.clears} "
-              f"cache clears, {args.crashes} web process crashes, {args.idle_hours} idle hours")
+              f"cache clears, {args.crashes} web process crashes, {args.idle_hours} idle hours, {args.tray_stays} "
+              f"tray stays of {args.tray_seconds:.0f} s")
+        if args.tray_stays:
+            tray = TrayHost(display)
         client = Client(binaries["client"], display, servers[0], folder, args.verbose)
         client.window = client.wait_for_window("^Varnholt - ", 120)
         soak = Soak(client, reports, servers[0], args)
@@ -426,7 +539,9 @@ def main():
         return 1
     finally:
         pids = [client.process.pid, client.bus.pid] if client else []
-        startup.end_processes(pids, display.pids())
+        startup.end_processes(pids, display.pids() | ({tray.process.pid} if tray else set()))
+        if tray:
+            tray.close()
         for server in servers:
             server.shutdown()
         display.close()
@@ -439,6 +554,12 @@ def main():
     print(f"growth from step {args.every if args.every in samples else 0} to the end: "
           f"{growth(first, samples[max(samples)])}")
     print(f"growth from the start to the end: {growth(samples[0], samples[max(samples)])}")
+    if soak.tray_stays:
+        stays = soak.tray_stays
+        print(f"in the tray ({len(stays)} of {args.tray_seconds:.0f} s): at most "
+              f"{max(s['cpu'] for s in stays):.2f} % of a core, the timers page's 100 ms timer at least "
+              f"{min(s['ticks_per_second'] for s in stays):.2f} ticks/s, at most "
+              f"{max(s['frames'] for s in stays)} animation frames")
     shared = sum(1 for figures in samples.values() if figures["shared"])
     if shared:
         print(f"note: {shared} of {len(samples)} samples were taken while other programs' web engine processes ran; "

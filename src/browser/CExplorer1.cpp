@@ -31,6 +31,12 @@ void CExplorer1::SetVisible(bool visible) {
     }
 }
 
+void CExplorer1::SetFocus() {
+    if (m_view) {
+        m_view->SetFocus();
+    }
+}
+
 void CExplorer1::SetSilent(bool silent) {
     if (m_view) {
         m_view->SetSilent(silent);

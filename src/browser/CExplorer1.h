@@ -23,6 +23,8 @@ public:
     void Navigate(const std::string& url);
     void Stop();
     void SetVisible(bool visible);
+    // The keyboard goes into the shown page.
+    void SetFocus();
     void SetSilent(bool silent);
     platform::LoadState GetReadyState() const;
     void MoveWindow(const platform::Rect& rect);

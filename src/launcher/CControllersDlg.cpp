@@ -165,8 +165,15 @@ void CControllersDlg::OnDocumentComplete(const std::string& url) {
     m_downloads.PageLoaded();
     LogDebug("sign-in page loaded: " + AddressForLog(url));
     platform::Milestone("sign-in page loaded");
+    ShowPage();
+}
+
+void CControllersDlg::ShowPage() {
     m_browser.MoveWindow(SignInPageRect());
     m_browser.SetVisible(true);
+    // The keys go into the page that shows, without a click: a player without a pointer
+    // signs in from the keyboard.
+    m_browser.SetFocus();
 }
 
 void CControllersDlg::NavigateToStartPage() {
@@ -179,8 +186,7 @@ void CControllersDlg::NavigateToStartPage() {
     LogWarning(startPage.empty() ? "the sign-in page's address is empty"
                                  : "the sign-in page's address is no address: " + AddressForLog(startPage));
     m_browser.ShowErrorPage(startPage, {platform::PageFailure::Kind::UnusableAddress});
-    m_browser.MoveWindow(SignInPageRect());
-    m_browser.SetVisible(true);
+    ShowPage();
 }
 
 platform::NavigationDecision CControllersDlg::OnBeforeNavigate2(const std::string& url) {

@@ -54,6 +54,8 @@ private:
                            int pressedImage, const std::string& name);
     void OpenSetting(const char* key);
     void NavigateToStartPage();
+    // The page in its place, with the keyboard.
+    void ShowPage();
 
     std::unique_ptr<platform::ImageButton> m_btnClose;
     std::unique_ptr<platform::ImageButton> m_btnHome;

@@ -101,6 +101,9 @@ public:
     virtual void Stop() = 0;
     virtual void SetVisible(bool visible) = 0;
     virtual bool IsVisible() const = 0;
+    // The keyboard goes into the shown view's page, as after a click in it (keys, Tab, F5);
+    // a hidden view ignores it. A view still making its engine view takes it when it can.
+    virtual void SetFocus() = 0;
     virtual void SetSilent(bool silent) = 0;
     virtual LoadState GetLoadState() const = 0;
     virtual bool HasDocument() const = 0;

@@ -123,9 +123,11 @@ TEST_F(Accessibility, LauncherButtonsAreNamedPushButtonsThatTheKeyboardReachesAn
     }
     EXPECT_EQ(AccessibleButtons::Focused(seen), "") << "a stray Enter must press nothing";
 
-    // Tab goes through them in reading order; the focused one wears the mark.
+    // The keys start in the page; from its last control Tab goes on to the button below it,
+    // and round to the top: the buttons in reading order. The focused one wears the mark.
     ASSERT_TRUE(display.Activate(launcher.Id()));
-    ASSERT_NO_FATAL_FAILURE(TabTo("官网", 1));
+    ASSERT_NO_FATAL_FAILURE(TabTo("客服中心", 15));
+    ASSERT_NO_FATAL_FAILURE(TabTo("官网", 2));
     ExpectMark(Button("官网"), true, "home-focused");
     ExpectMark(Button("充值"), false, "home-focused");
     ASSERT_TRUE(display.Key("Return"));

@@ -39,11 +39,11 @@ protected:
 
     // Starts the client on a launcher page that hands over this game address at once.
     void Start(const std::string& gameAddress, e2e::DisplaySession::Options displayOptions = {},
-               const e2e::Environment* environment = nullptr) {
+               const e2e::Environment* environment = nullptr, const std::vector<std::string>& arguments = {}) {
         display = std::make_unique<e2e::DisplaySession>(displayOptions);
         install = std::make_unique<e2e::ClientInstall>(
             e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl(gameAddress)}});
-        install->Start(*display, {}, environment);
+        install->Start(*display, arguments, environment);
     }
 
     // Waits for the game window, by name, maximised over the whole display.
@@ -151,6 +151,38 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
         ASSERT_EQ(e2e::ScreenImage::Load(reloadShot).CountMatching(middle, isPage), middle.width * middle.height)
             << "the loading indication came back for the reload; see " << reloadShot;
     }
+}
+
+// A first page slower than the slow notice: its "重试" has the keys while it shows (F5 there
+// asks again), and the page has them once it comes, without a click.
+TEST_F(GameWindowView, AfterTheSlowNoticeTheKeysAreThePagesAgain) {
+    Start(portal.Url("/hang?then=/game/scroll-play.html"), {}, nullptr, {"--verbose"});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return install->Output().find("page slow, retry offered") != std::string::npos; },
+                               60s))
+        << install->Output();
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            if (portal.CountRequests("/hang") >= 2) return true;
+            display->Key("F5");  // again when a loaded machine lost it
+            return portal.WaitForRequests("/hang", 2, 3s);
+        },
+        60s))
+        << "F5 did not ask again; " << Evidence("F5");
+
+    portal.AnswerHeldRequests();
+    ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-page");
+    const auto middle = InWindow(area.width / 2, area.height / 2);
+    const auto isPage = [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); };
+    const auto painted = display->WaitForPixel(middle.x, middle.y, isPage, e2e::ArtifactPath(e2e::CurrentTestName() + ".png"));
+    ASSERT_TRUE(painted && isPage(painted->Pixel(middle.x, middle.y))) << Evidence("unpainted");
+    // Pressed again while the notice may still be going with the keys.
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            display->Key("Next");
+            return e2e::WaitUntil([&] { return display->WindowName(game) != "scroll 0,0"; }, 2s);
+        },
+        30s))
+        << "Page Down did not reach the page; " << Evidence("keys");
 }
 
 TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollBars) {

@@ -41,6 +41,18 @@ protected:
         return image && check(image->Pixel(point.x, point.y));
     }
 
+    // Presses the keys (no click: the shown page has the keyboard) until the portal has seen
+    // `count` requests of the path: a key a loaded machine lost is pressed again.
+    bool PressUntilRequested(const std::string& keys, const std::string& path, std::size_t count) const {
+        return e2e::WaitUntil(
+            [&] {
+                if (portal.CountRequests(path) >= count) return true;
+                display.Key(keys);
+                return portal.WaitForRequests(path, count, 3s);
+            },
+            60s);
+    }
+
     // The body of the first /log?entry=<kind> report of entry.html.
     std::optional<std::string> WaitForEntryReport(const std::string& kind, std::chrono::milliseconds timeout) const {
         std::optional<std::string> body;

@@ -13,7 +13,6 @@ bool IsWhite(const e2e::Rgb& c) { return c.Near({255, 255, 255}, 4); }
 
 // Where the panel's page shows, well clear of any text on it.
 constexpr layout::Point kPageCorner{10, 10};
-constexpr layout::Point kPageMiddle{341, 300};
 // The slow notice's "重试", under the ring in the middle of the page's place.
 constexpr layout::Point kSlowRetry{341, 221};
 
@@ -21,20 +20,6 @@ class SignInTrouble : public LauncherEdgeCases {
 protected:
     bool WaitForLog(const std::string& text, std::chrono::milliseconds timeout = 60s) const {
         return e2e::WaitUntil([&] { return install->Output().find(text) != std::string::npos; }, timeout);
-    }
-
-    // Presses the keys in the sign-in view until the portal has seen `count` requests of the
-    // path: a key a loaded machine lost is pressed again.
-    bool PressUntilRequested(const std::string& keys, const std::string& path, std::size_t count) {
-        const auto inPage = launcher.PageOnScreen(kPageMiddle);
-        return e2e::WaitUntil(
-            [&] {
-                if (portal.CountRequests(path) >= count) return true;
-                display.ClickAt(inPage);
-                display.Key(keys);
-                return portal.WaitForRequests(path, count, 3s);
-            },
-            60s);
     }
 
     // Runs the client behind the proxy with the sign-in page at this address.
@@ -69,10 +54,8 @@ TEST_F(SignInTrouble, AStartPageThatIsNoAddressShowsTheErrorPageAtOnce) {
             << install->Output();
         EXPECT_TRUE(WaitForLog("the sign-in page's address is empty")) << install->Output();
         // F5 has nothing to load: the page stays, never a blank panel.
-        const auto inPage = launcher.PageOnScreen(kPageMiddle);
         EXPECT_TRUE(e2e::WaitUntil(
             [&] {
-                display.ClickAt(inPage);
                 display.Key("F5");
                 return WaitForLog("shows its error page again", 3s);
             },

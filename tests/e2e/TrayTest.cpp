@@ -46,7 +46,7 @@ protected:
             ASSERT_NO_FATAL_FAILURE(StartTray());
         }
         install = std::make_unique<e2e::ClientInstall>(
-            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl("/game/play.html")}});
+            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl(gamePage)}});
         install->Start(*display, {}, environment);
         const auto window = display->WaitForWindow("^Varnholt - ", 60s);
         ASSERT_TRUE(window.has_value()) << Evidence("entry");
@@ -117,6 +117,31 @@ protected:
         return picked;
     }
 
+    // What timers-play.html reported of its ticks and frames, in the order it came.
+    struct TimerReport {
+        std::string state;  // "visible" or "hidden"
+        long ticks = 0;
+        long frames = 0;
+        long at = 0;  // the page's clock, ms
+    };
+    std::vector<TimerReport> TimerReports(const std::string& state) const {
+        std::vector<TimerReport> reports;
+        for (const auto& record : portal.RequestsTo("/log")) {
+            if (record.QueryValue("timers") != state) continue;
+            const auto number = [&](const char* name) { return std::stol(record.QueryValue(name).value_or("0")); };
+            reports.push_back({state, number("ticks"), number("frames"), number("at")});
+        }
+        return reports;
+    }
+    static std::string Describe(const std::vector<TimerReport>& reports) {
+        std::string text;
+        for (const auto& r : reports) {
+            text += r.state + " at " + std::to_string(r.at) + " ms: " + std::to_string(r.ticks) + " ticks, " +
+                    std::to_string(r.frames) + " frames\n";
+        }
+        return text;
+    }
+
     static std::string Name() { return e2e::CurrentTestName(); }
 
     std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
@@ -127,6 +152,7 @@ protected:
     std::unique_ptr<e2e::ClientInstall> install;
     std::unique_ptr<e2e::FrameActions> actions;
     e2e::WindowId game = 0;
+    std::string gamePage = "/game/play.html";
 };
 
 }  // namespace
@@ -260,4 +286,46 @@ TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRigh
     ASSERT_TRUE(menu.has_value()) << "no menu on the release; " << Evidence("right-release");
     ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
     EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");
+}
+
+// Hidden in the tray for hours, a game plays on: its timers keep their pace while nothing is
+// drawn, and the drawing comes back with the window.
+TEST_F(TrayTest, InTheTrayTheGamePageKeepsItsTimersPaceAndDrawsNothing) {
+    gamePage = "/game/timers-play.html";
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto shown = TimerReports("visible");
+            return shown.size() >= 2 && shown.back().frames > shown.front().frames;
+        },
+        60s))
+        << "the page does not draw in sight:\n" << Describe(TimerReports("visible")) << Evidence("shown");
+
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+    // Reports over three seconds of the page's own clock, however late they reach the portal.
+    std::vector<TimerReport> hidden;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            hidden = TimerReports("hidden");
+            return hidden.size() >= 2 && hidden.back().at - hidden.front().at >= 3000;
+        },
+        90s))
+        << "the page never said it was out of sight long enough:\n" << Describe(hidden) << Evidence("hidden");
+    const double ticksPerSecond =
+        1000.0 * static_cast<double>(hidden.back().ticks - hidden.front().ticks) / (hidden.back().at - hidden.front().at);
+    EXPECT_GE(ticksPerSecond, 9.0) << "a 100 ms timer in the tray:\n" << Describe(hidden);
+    EXPECT_EQ(hidden.back().frames, hidden.front().frames) << "animation frames in the tray:\n" << Describe(hidden);
+
+    // Shown again through the tray's icon, it draws again.
+    const auto icon = WaitForIcon();
+    ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
+    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->DoubleClick(Centre(*icon)));
+    ASSERT_TRUE(WaitForMaximised()) << Evidence("shown-again");
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto shown = TimerReports("visible");
+            return !shown.empty() && shown.back().frames > hidden.back().frames;
+        },
+        60s))
+        << "no drawing after the tray:\n" << Describe(TimerReports("visible")) << Evidence("drawing-again");
 }

@@ -77,7 +77,8 @@ struct CompletionCase {
 
 class DocumentCompleteTest : public ControlPanelTest, public ::testing::WithParamInterface<CompletionCase> {};
 
-TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThenShowsThePage) {
+// The page shows with the keyboard in it, so that a player without a pointer can sign in.
+TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThenShowsThePageWithTheKeyboard) {
     WriteSettingsFile("platform=" + GetParam().platformKey + "\npage=http://portal/login?g=v\n");
     RunLauncherOnly([&](LauncherScene& scene) {
         // Until then a loading indication holds the place where the page will show.
@@ -91,9 +92,11 @@ TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThen
         EXPECT_FALSE(scene.view.Policy().exposeExternal);
         EXPECT_EQ(scene.view.NavigateCalls().back(), "http://portal/login?g=v");
         EXPECT_FALSE(scene.view.IsVisible());
+        EXPECT_FALSE(scene.view.HasFocus());
 
         scene.view.FinishLoad();  // the start page
         EXPECT_TRUE(scene.view.IsVisible());
+        EXPECT_TRUE(scene.view.HasFocus());
         EXPECT_EQ(scene.view.GetRect(), GetParam().expected);
         EXPECT_EQ(scene.view.PolicyApplications(), 1) << "attached once";
 
@@ -107,6 +110,7 @@ TEST_P(DocumentCompleteTest, FirstCompletionAttachesHandlerAndLoadsStartPageThen
         scene.view.FinishLoad();  // every later page places it again
         EXPECT_EQ(scene.view.GetRect(), GetParam().expected);
         EXPECT_TRUE(scene.view.IsVisible());
+        EXPECT_TRUE(scene.view.HasFocus());
         scene.launcher.Events().OnCloseRequested();
     });
 }
@@ -132,8 +136,8 @@ TEST_F(ControlPanelTest, FirstCompletionWithoutDocumentStillLoadsTheStartPage) {
     });
 }
 
-// A start page that cannot be loaded gets the error page at once, in the panel's place,
-// and a warning; nothing is asked of the engine.
+// A start page that cannot be loaded gets the error page at once, in the panel's place with
+// the keyboard, and a warning; nothing is asked of the engine.
 struct UnusableStartCase {
     const char* name;
     std::string settings;
@@ -151,6 +155,7 @@ TEST_P(UnusableStartPageTest, ShowsTheErrorPageAtOnce) {
         ASSERT_EQ(scene.view.ErrorPageFailures().size(), 1u);
         EXPECT_EQ(scene.view.ErrorPageFailures()[0], platform::PageFailure::Kind::UnusableAddress);
         EXPECT_TRUE(scene.view.IsVisible());
+        EXPECT_TRUE(scene.view.HasFocus());
         EXPECT_EQ(scene.view.GetRect(), (Rect{279, 266, 961, 617}));
         EXPECT_TRUE(std::any_of(backend.logLines.begin(), backend.logLines.end(), [](const auto& line) {
             return line.first == platform::LogLevel::Warning && line.second.starts_with("the sign-in page's address");

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "AccessibleButtonWidget.h"
 #include "ControlLayer.h"
+#include "ReloadKey.h"
 
 namespace platform::gtk {
 
@@ -51,7 +53,13 @@ GtkLoadingIndicator::~GtkLoadingIndicator() {
     }
     m_signals.DisconnectAll();
     if (m_retryButton) {
+        GtkWidget* window = gtk_widget_get_toplevel(m_retryButton.get());
+        const bool hadKeys = GTK_IS_WINDOW(window) && gtk_window_get_focus(GTK_WINDOW(window)) == m_retryButton.get();
         m_layer->Remove(m_retryButton.get());
+        // The keys go back to the page, as when the window opened.
+        if (hadKeys) {
+            gtk_window_set_focus(GTK_WINDOW(window), m_layer->FirstFocusableNonButton());
+        }
     }
     m_layer->Remove(m_area.get());
 }
@@ -74,23 +82,40 @@ void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
     gtk_css_provider_load_from_data(style.get(), kRetryStyle, -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    // The page may be about to come: the retry runs once this click is over.
     m_signals.Connect(button, "clicked", +[](GtkButton*, gpointer self) {
-        auto* indicator = static_cast<GtkLoadingIndicator*>(self);
-        if (indicator->m_retrySource != 0) {
-            return;
+        static_cast<GtkLoadingIndicator*>(self)->RetrySoon();
+    }, this);
+    // The page's own keys for asking again, as they are in the page.
+    m_signals.Connect(button, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
+        if (!IsReloadKey(*event)) {
+            return FALSE;
         }
-        indicator->m_retrySource = g_idle_add(+[](gpointer data) -> gboolean {
-            auto* waiting = static_cast<GtkLoadingIndicator*>(data);
-            waiting->m_retrySource = 0;
-            if (waiting->m_onRetry) {
-                waiting->m_onRetry();
-            }
-            return G_SOURCE_REMOVE;
-        }, indicator);
+        static_cast<GtkLoadingIndicator*>(self)->RetrySoon();
+        return TRUE;
     }, this);
     m_layer->Put(button, RetryButtonRect());
     gtk_widget_show(button);
+    // The keyboard goes to the offer (Enter or Space press it), unless the player has put it
+    // on a button of the window.
+    GtkWidget* window = gtk_widget_get_toplevel(button);
+    if (!GTK_IS_WINDOW(window) || !AccessibleButtonWidget::Is(gtk_window_get_focus(GTK_WINDOW(window)))) {
+        gtk_widget_grab_focus(button);
+    }
+}
+
+void GtkLoadingIndicator::RetrySoon() {
+    // The page may be about to come: the retry runs once this click or key is over.
+    if (m_retrySource != 0) {
+        return;
+    }
+    m_retrySource = g_idle_add(+[](gpointer data) -> gboolean {
+        auto* waiting = static_cast<GtkLoadingIndicator*>(data);
+        waiting->m_retrySource = 0;
+        if (waiting->m_onRetry) {
+            waiting->m_onRetry();
+        }
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 void GtkLoadingIndicator::Raise() {

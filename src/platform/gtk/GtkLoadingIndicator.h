@@ -25,11 +25,13 @@ public:
     void Raise();
     void MoveTo(const Rect& rectInWindow);
     // Says the page is slow and offers "重试", which calls back (from idle) while the ring
-    // keeps turning; it stays until the indication goes.
+    // keeps turning; it stays until the indication goes. The offer takes the keyboard, where
+    // F5 and Ctrl+R retry as well, and gives it back to the page when it goes.
     void ShowSlowNotice(std::function<void()> onRetry);
 
 private:
     Rect RetryButtonRect() const;
+    void RetrySoon();
 
     gboolean OnDraw(cairo_t* cr);
     void Turn();

@@ -10,6 +10,7 @@
 #include "PageDownloads.h"
 #include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
+#include "ReloadKey.h"
 #include "TopDocumentSize.h"
 #include "ScriptText.h"
 #include "WebSession.h"
@@ -109,6 +110,9 @@ void GtkWebView::CreateEngineView() {
     SetPageDrawing(m_drawing);
     m_layer->Put(m_view.get(), m_rect);
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
+    if (std::exchange(m_focusWanted, false)) {
+        SetFocus();
+    }
     m_loading->Attach(m_content.get());
     if (const std::optional<PendingLoad> load = std::exchange(m_pendingLoad, std::nullopt)) {
         if (load->kind == PendingLoad::Kind::ErrorPage) {
@@ -160,8 +164,7 @@ void GtkWebView::ConnectViewSignals() {
     }, this);
     // The engine's accelerators: F5 and Ctrl+R load the page again.
     m_signals.Connect(view, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        const bool control = (event->state & GDK_CONTROL_MASK) != 0;
-        if (event->keyval == GDK_KEY_F5 || (control && (event->keyval == GDK_KEY_r || event->keyval == GDK_KEY_R))) {
+        if (IsReloadKey(*event)) {
             static_cast<GtkWebView*>(self)->Reload();
             return TRUE;
         }
@@ -235,8 +238,20 @@ void GtkWebView::Stop() {
 
 void GtkWebView::SetVisible(bool visible) {
     m_visible = visible;
+    m_focusWanted = m_focusWanted && visible;
     if (m_view) {
         gtk_widget_set_visible(m_view.get(), visible ? TRUE : FALSE);
+    }
+}
+
+void GtkWebView::SetFocus() {
+    if (!m_visible) {
+        return;
+    }
+    if (m_view) {
+        gtk_widget_grab_focus(m_view.get());
+    } else {
+        m_focusWanted = !m_destroyed;
     }
 }
 

@@ -26,7 +26,7 @@ class PageFullScreen;
 //
 // Starting the web engine takes longer than painting the first window, so the first view of
 // the process makes its WebKitWebView only after its window's first frame: until then it
-// keeps what it is asked (place, visibility, settings, the address to load) and hands it
+// keeps what it is asked (place, visibility, focus, settings, the address to load) and hands it
 // over once the engine view exists. Later views are made at once, from a view the session
 // prepared beside the first one when there is one.
 class GtkWebView final : public WebView {
@@ -38,6 +38,7 @@ public:
     void Stop() override;
     void SetVisible(bool visible) override;
     bool IsVisible() const override;
+    void SetFocus() override;
     void SetSilent(bool silent) override { m_silent = silent; }
     LoadState GetLoadState() const override;
     bool HasDocument() const override { return m_hasDocument; }
@@ -97,6 +98,8 @@ private:
     bool m_silent = false;
     bool m_hasDocument = false;
     bool m_visible = true;
+    // The keyboard was asked for before the engine view existed.
+    bool m_focusWanted = false;
     bool m_destroyed = false;
     std::optional<Color> m_background;
     PageDrawing m_drawing = PageDrawing::Accelerated;

@@ -3,19 +3,38 @@
 #include "../Timeline.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace platform::gtk {
 
 namespace {
 constexpr const char* kDataFolder = "varnholt";
 
+// The engine's feature that slows the timers of a page nobody sees to one a second.
+constexpr const char* kHiddenPageTimerThrottling = "HiddenPageDOMTimerThrottling";
+
 std::string UnderDirectory(const gchar* base, const char* leaf) {
     GCharPtr path(g_build_filename(base, kDataFolder, leaf, nullptr));
     return path.get();
 }
+
+using FeatureListPtr = std::unique_ptr<WebKitFeatureList, decltype(&webkit_feature_list_unref)>;
+
+// False when the engine has no such feature.
+bool TurnOffFeature(WebKitSettings* settings, const char* identifier) {
+    const FeatureListPtr features(webkit_settings_get_all_features(), webkit_feature_list_unref);
+    for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
+        WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
+        if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+            webkit_settings_set_feature_enabled(settings, feature, FALSE);
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
-WebSession::WebSession(Log& log) : m_drawing(log) {}
+WebSession::WebSession(Log& log) : m_log(log), m_drawing(log) {}
 
 WebSession::~WebSession() {
     if (m_prepared) {
@@ -84,6 +103,13 @@ GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
     // owner, which decides (a game entry, the player's browser, or nothing); the view itself
     // never opens a window, and the owner bounds how many leave.
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), TRUE);
+    // A game left in the tray plays on for hours (battles, timers, chat): its page keeps its
+    // timers' pace while it draws nothing. The engine slowed a hidden page's timers to one a
+    // second.
+    if (!TurnOffFeature(settings.get(), kHiddenPageTimerThrottling)) {
+        m_log.Write(LogLevel::Warning, std::string("the web engine has no feature ") + kHiddenPageTimerThrottling +
+                                           ": pages out of sight may run their timers slowly");
+    }
     if (related != nullptr) {
         // The prepared view is the game window's, which asks for the GPU where there is one.
         // Its drawing is settled before the engine makes its page in the shared web process:

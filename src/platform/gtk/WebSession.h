@@ -14,7 +14,7 @@ namespace platform::gtk {
 
 // The one web context of the process: every view shares its persistent data (cookies,
 // cache, storage) under the user's XDG directories, so a sign-in carries into the game
-// window and across restarts.
+// window and across restarts. Every view's pages keep their timers' pace out of sight.
 class WebSession {
 public:
     explicit WebSession(Log& log);
@@ -43,6 +43,7 @@ private:
     void Create();
     GObjectPtr<GtkWidget> MakeView(WebKitWebView* related);
 
+    Log& m_log;
     PageDrawingPolicy m_drawing;
     GObjectPtr<WebKitWebsiteDataManager> m_dataManager;
     GObjectPtr<WebKitWebContext> m_context;

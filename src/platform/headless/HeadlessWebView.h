@@ -21,8 +21,13 @@ public:
 
     void Navigate(const std::string& url) override;
     void Stop() override { ++m_stopCount; m_pendingUrl.clear(); m_loadState = LoadState::Complete; }
-    void SetVisible(bool visible) override { m_visible = visible; m_visibilityHistory.push_back(visible); }
+    void SetVisible(bool visible) override {
+        m_visible = visible;
+        m_hasFocus = m_hasFocus && visible;  // a hidden control loses the focus
+        m_visibilityHistory.push_back(visible);
+    }
     bool IsVisible() const override { return m_visible; }
+    void SetFocus() override { m_hasFocus = m_visible; }
     void SetSilent(bool silent) override { m_silent = silent; }
     LoadState GetLoadState() const override { return m_loadState; }
     bool HasDocument() const override { return m_hasDocument; }
@@ -91,6 +96,8 @@ public:
     const std::vector<std::string>& ErrorPages() const { return m_errorPages; }
     const std::vector<PageFailure::Kind>& ErrorPageFailures() const { return m_errorPageFailures; }
     bool IsSilent() const { return m_silent; }
+    // Whether the keys go into the page.
+    bool HasFocus() const { return m_hasFocus; }
     bool IsDestroyed() const { return m_destroyed; }
     const HostUiPolicy& Policy() const { return m_policy; }
     int PolicyApplications() const { return m_policyApplications; }
@@ -118,6 +125,7 @@ private:
     int m_stopCount = 0;
     bool m_visible = true;
     bool m_silent = false;
+    bool m_hasFocus = false;
     bool m_hasDocument = false;
     bool m_destroyed = false;
     bool m_pageFullScreen = false;
