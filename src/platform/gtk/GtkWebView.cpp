@@ -5,14 +5,12 @@
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
-#include "CredentialPrompt.h"
 #include "ErrorPageHtml.h"
 #include "PageDownloads.h"
 #include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
 #include "ReloadKey.h"
 #include "TopDocumentSize.h"
-#include "ScriptText.h"
 #include "WebSession.h"
 
 namespace platform::gtk {
@@ -96,14 +94,11 @@ void GtkWebView::CreateEngineView() {
     if (!m_view) {
         m_view = m_session.NewView();
     }
-    m_content = RetainObject(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get())));
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get()));
     m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
     Milestone("web view created");
     ConnectViewSignals();
-    if (!m_external.messageMethods.empty()) {
-        RegisterMessageHandler();
-    }
-    RebuildUserContent();
+    m_userContent.Attach(content);
     if (m_background) {
         SetBackgroundColor(*m_background);
     }
@@ -113,7 +108,7 @@ void GtkWebView::CreateEngineView() {
     if (std::exchange(m_focusWanted, false)) {
         SetFocus();
     }
-    m_loading->Attach(m_content.get());
+    m_loading->Attach(content);
     if (const std::optional<PendingLoad> load = std::exchange(m_pendingLoad, std::nullopt)) {
         if (load->kind == PendingLoad::Kind::ErrorPage) {
             ShowErrorPage(load->address, load->failure);
@@ -172,7 +167,11 @@ void GtkWebView::ConnectViewSignals() {
     }, this);
     m_signals.Connect(view, "authenticate",
                       +[](WebKitWebView*, WebKitAuthenticationRequest* request, gpointer self) -> gboolean {
-                          static_cast<GtkWebView*>(self)->OnAuthenticate(request);
+                          auto* webView = static_cast<GtkWebView*>(self);
+                          webView->m_logins.OnAuthenticate(request, gtk_widget_get_toplevel(webView->m_view.get()),
+                                                           webView->GetLocation(),
+                                                           webView->m_provisional ? PageLogins::TopDocument::Awaited
+                                                                                  : PageLogins::TopDocument::Answered);
                           return TRUE;
                       }, this);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
@@ -209,9 +208,10 @@ void GtkWebView::Destroy() {
         return;
     }
     m_signals.DisconnectAll();
+    m_userContent.Detach();
     g_cancellable_cancel(m_cancellable.get());
     m_downloads.reset();
-    m_prompt.reset();
+    m_logins.Close();
     m_fullScreen.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
@@ -286,8 +286,10 @@ void GtkWebView::MoveWindow(const Rect& rectInWindow) {
 
 void GtkWebView::SetHostUiPolicy(const HostUiPolicy& policy) {
     m_policy = policy;
-    RebuildUserContent();
+    m_userContent.SetPolicy(policy);
 }
+
+void GtkWebView::ExposeExternal(const ExternalObject& external) { m_userContent.Expose(external); }
 
 void GtkWebView::SetBackgroundColor(Color color) {
     m_background = color;
@@ -307,80 +309,9 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
                                                      m_session.AccelerationPolicyFor(drawing));
 }
 
-void GtkWebView::ExposeExternal(const ExternalObject& external) {
-    const bool registerHandler = m_content && !m_handlerRegistered && !external.messageMethods.empty();
-    m_external = external;
-    m_hasExternal = true;
-    if (registerHandler) {
-        RegisterMessageHandler();
-    }
-    RebuildUserContent();
-}
-
-void GtkWebView::RegisterMessageHandler() {
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kExternalMessageHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kExternalMessageHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-                          static_cast<GtkWebView*>(self)->OnScriptMessage(message);
-                      }, this);
-    m_handlerRegistered = true;
-}
-
 std::string GtkWebView::GetTitle() const {
     const gchar* title = m_view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(m_view.get())) : nullptr;
     return title != nullptr ? title : "";
-}
-
-void GtkWebView::OnScriptMessage(WebKitJavascriptResult* message) {
-    // Pages may post anything: only {method: <known name>, argument: <string>} is taken.
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (value == nullptr || !jsc_value_is_object(value)) {
-        return;
-    }
-    GObjectPtr<JSCValue> method = AdoptObject(jsc_value_object_get_property(value, "method"));
-    GObjectPtr<JSCValue> argument = AdoptObject(jsc_value_object_get_property(value, "argument"));
-    if (!method || !argument || !jsc_value_is_string(method.get()) || !jsc_value_is_string(argument.get())) {
-        return;
-    }
-    GCharPtr methodText(jsc_value_to_string(method.get()));
-    GCharPtr argumentText(jsc_value_to_string(argument.get()));
-    const std::string name = methodText ? methodText.get() : "";
-    for (const std::string& known : m_external.messageMethods) {
-        if (known == name) {
-            m_events.OnExternalCall(name, argumentText ? argumentText.get() : "");
-            return;
-        }
-    }
-}
-
-void GtkWebView::RebuildUserContent() {
-    if (!m_content) {
-        return;  // applied when the engine view is made
-    }
-    const HostUiPolicy& policy = m_policy;
-    webkit_user_content_manager_remove_all_style_sheets(m_content.get());
-    webkit_user_content_manager_remove_all_scripts(m_content.get());
-    m_loading->AddScript();
-    if (!policy.showScrollBars) {
-        WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
-            kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
-        webkit_user_content_manager_add_style_sheet(m_content.get(), sheet);
-        webkit_user_style_sheet_unref(sheet);
-    }
-    if (m_hasExternal) {
-        const std::string script = ExternalScript(m_external);
-        WebKitUserScript* external =
-            webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content.get(), external);
-        webkit_user_script_unref(external);
-    } else if (!policy.exposeExternal) {
-        WebKitUserScript* script =
-            webkit_user_script_new(kNoExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content.get(), script);
-        webkit_user_script_unref(script);
-    }
 }
 
 gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
@@ -524,46 +455,14 @@ void GtkWebView::Reload() {
     webkit_web_view_reload(WEBKIT_WEB_VIEW(m_view.get()));
 }
 
-void GtkWebView::OnAuthenticate(WebKitAuthenticationRequest* request) {
-    // The player's proxy and the page's own server may ask; another origin's part of the page
-    // (a frame, an image) may not put a login of its choosing over the game, as in browsers.
-    const bool forProxy = webkit_authentication_request_is_for_proxy(request) != FALSE;
-    if (!forProxy && !IsForPageOrigin(request)) {
-        const gchar* host = webkit_authentication_request_get_host(request);
-        Current().Logger().Write(LogLevel::Debug, std::string("a login asked for by ") + (host != nullptr ? host : "") +
-                                                      ", another origin than the page's, was not shown");
-        // Going on without a login, as browsers do: the part shows its server's refusal.
-        // Cancelling would stop the page's loading as a whole.
-        webkit_authentication_request_authenticate(request, nullptr);
-        return;
+void GtkWebView::OnTopDocumentLoginCancelled() {
+    // Without it there is no page, and the error page says why; a load that went on already
+    // keeps its page.
+    if (m_provisional) {
+        const std::string address = GetLocation();
+        m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
+        ShowErrorPage(address, {PageFailure::Kind::LoginCancelled});
     }
-    // Asked before the top document's answer came, it is that document's own: without it
-    // there is no page. Asked later, it is for a part of the page, which stays as it is.
-    const bool forTopDocument = m_provisional;
-    // The engine's own prompt would show inside the view, which may be off screen while it loads.
-    m_prompt = std::make_unique<CredentialPrompt>(
-        request, gtk_widget_get_toplevel(m_view.get()), [this, forTopDocument](CredentialPrompt::Outcome outcome) {
-            if (outcome == CredentialPrompt::Outcome::Cancelled && forTopDocument && m_provisional) {
-                const std::string address = GetLocation();
-                m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
-                ShowErrorPage(address, {PageFailure::Kind::LoginCancelled});
-            }
-        });
-}
-
-bool GtkWebView::IsForPageOrigin(WebKitAuthenticationRequest* request) const {
-    WebKitSecurityOrigin* asking = webkit_authentication_request_get_security_origin(request);
-    if (asking == nullptr) {
-        return false;
-    }
-    WebKitSecurityOrigin* page = webkit_security_origin_new_for_uri(GetLocation().c_str());
-    GCharPtr askingText(webkit_security_origin_to_string(asking));
-    GCharPtr pageText(page != nullptr ? webkit_security_origin_to_string(page) : nullptr);
-    webkit_security_origin_unref(asking);
-    if (page != nullptr) {
-        webkit_security_origin_unref(page);
-    }
-    return askingText && pageText && g_strcmp0(askingText.get(), pageText.get()) == 0;
 }
 
 void GtkWebView::ShowLoadingIndication(const Rect& rectInWindow) { m_loading->ShowAt(rectInWindow); }

@@ -4,6 +4,8 @@
 
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
+#include "PageLogins.h"
+#include "ViewUserContent.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +19,6 @@ namespace platform::gtk {
 class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
-class CredentialPrompt;
 class PageDownloads;
 class PageFullScreen;
 
@@ -68,7 +69,6 @@ private:
     void CreateEngineView();
     void ConnectViewSignals();
     void StopWaiting();
-    void RegisterMessageHandler();
     void OfferProcessToNextView();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
@@ -76,25 +76,18 @@ private:
     bool OnLoadFailed(const std::string& uri, const GError* error);
     gboolean OnResponse(WebKitResponsePolicyDecision* decision);
     void JudgeErrorStatusPage(int status);
+    void OnTopDocumentLoginCancelled();
     void OnErrorStatusPage(int status, std::uint64_t bodySize);
-    void OnAuthenticate(WebKitAuthenticationRequest* request);
-    bool IsForPageOrigin(WebKitAuthenticationRequest* request) const;
     void Reload();
     void LoadAgain();
-    void OnScriptMessage(WebKitJavascriptResult* message);
-    void RebuildUserContent();
 
     WebSession& m_session;
     WebViewEvents& m_events;
     GObjectPtr<GtkWidget> m_view;
     std::shared_ptr<ControlLayer> m_layer;
-    GObjectPtr<WebKitUserContentManager> m_content;
     SignalConnections m_signals;
     Rect m_rect;
     HostUiPolicy m_policy;
-    ExternalObject m_external;
-    bool m_hasExternal = false;
-    bool m_handlerRegistered = false;
     bool m_silent = false;
     bool m_hasDocument = false;
     bool m_visible = true;
@@ -105,7 +98,8 @@ private:
     PageDrawing m_drawing = PageDrawing::Accelerated;
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
-    std::unique_ptr<CredentialPrompt> m_prompt;
+    ViewUserContent m_userContent{m_events, *m_loading};
+    PageLogins m_logins{[this] { OnTopDocumentLoginCancelled(); }};
     // Addresses this view took out of its page's loads (refused, or turned into a file): their
     // loads end as policy errors, which are no fault. Refused frames never report back: bounded.
     RecentAddresses m_takenAddresses{16};

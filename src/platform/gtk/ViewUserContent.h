@@ -1,0 +1,43 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "../WebView.h"
+#include "../glib/GObjectPtr.h"
+
+namespace platform::gtk {
+
+class PageLoadingIndication;
+
+// What a view's pages find beside their own content: the host's style (no scroll bars), the
+// window.external object the owner exposes or none at all, and the loading indication's
+// script. Kept until the engine view exists, applied to every later page.
+class ViewUserContent {
+public:
+    ViewUserContent(WebViewEvents& events, PageLoadingIndication& loading) : m_events(events), m_loading(loading) {}
+    ViewUserContent(const ViewUserContent&) = delete;
+    ViewUserContent& operator=(const ViewUserContent&) = delete;
+
+    // The engine view's content manager: what was asked so far applies now.
+    void Attach(WebKitUserContentManager* content);
+    // The view goes: nothing more reaches its owner.
+    void Detach();
+    void SetPolicy(const HostUiPolicy& policy);
+    void Expose(const ExternalObject& external);
+
+private:
+    void Rebuild();
+    void RegisterMessageHandler();
+    void OnScriptMessage(WebKitJavascriptResult* message);
+
+    WebViewEvents& m_events;
+    PageLoadingIndication& m_loading;
+    GObjectPtr<WebKitUserContentManager> m_content;
+    SignalConnections m_signals;
+    HostUiPolicy m_policy;
+    ExternalObject m_external;
+    bool m_hasExternal = false;
+    bool m_handlerRegistered = false;
+};
+
+}  // namespace platform::gtk
