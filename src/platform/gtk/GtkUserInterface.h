@@ -48,6 +48,9 @@ public:
     void End(ModalRun& run, int result);
 
 private:
+    enum class Hidden { Excluded, Included };
+    static GtkWindow* MainWindow(Hidden hidden);
+
     WebSession& m_webSession;
     GtkSingleInstance& m_instance;
     GtkResources& m_resources;
