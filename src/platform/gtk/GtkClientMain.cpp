@@ -80,8 +80,6 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
             return 0;
         case CommandLineAction::Run: break;
     }
-    // The session bus is asked beside GTK's start, which takes longer.
-    GtkSingleInstance instance;
     // The desktop entry names the application id as the windows' class.
     gdk_set_program_class(VARNHOLT_APP_ID);
     if (!gtk_init_check(&argc, &argv)) {
@@ -96,6 +94,7 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
         g_set_prgname(VARNHOLT_APP_ID);
     }
 #endif
+    GtkSingleInstance instance;
     switch (instance.Register()) {
         case GtkSingleInstance::Role::Secondary: return 0;
         case GtkSingleInstance::Role::PrimaryNotResponding: TellRunningClientDoesNotRespond(); return 1;

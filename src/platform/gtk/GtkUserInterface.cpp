@@ -8,33 +8,6 @@
 
 namespace platform::gtk {
 
-// The client's active main window, else one that is shown, else (when asked) a hidden one.
-// Windows that belong to another (dialogs, the secondary window) are not main windows.
-GtkWindow* GtkUserInterface::MainWindow(Hidden hidden) {
-    GList* toplevels = gtk_window_list_toplevels();
-    GtkWindow* active = nullptr;
-    GtkWindow* shown = nullptr;
-    GtkWindow* unseen = nullptr;
-    for (GList* entry = toplevels; entry != nullptr; entry = entry->next) {
-        GtkWindow* window = GTK_WINDOW(entry->data);
-        if (!GtkTopLevelWindow::IsOwnNativeWindow(window) || gtk_window_get_transient_for(window) != nullptr) {
-            continue;
-        }
-        if (!gtk_widget_get_visible(GTK_WIDGET(window))) {
-            unseen = unseen != nullptr ? unseen : window;
-        } else if (gtk_window_is_active(window) && active == nullptr) {
-            active = window;
-        } else if (shown == nullptr) {
-            shown = window;
-        }
-    }
-    g_list_free(toplevels);
-    if (active != nullptr || shown != nullptr) {
-        return active != nullptr ? active : shown;
-    }
-    return hidden == Hidden::Included ? unseen : nullptr;
-}
-
 GtkUserInterface::GtkUserInterface(WebSession& webSession, GtkResources& resources, GtkSingleInstance& instance)
     : m_webSession(webSession), m_instance(instance), m_resources(resources) {
     m_instance.OnActivate([this] { BringForward(); });
@@ -46,16 +19,20 @@ std::unique_ptr<Window> GtkUserInterface::CreateTopLevelWindow(const WindowDescr
     if (auto* ownerWindow = dynamic_cast<GtkTopLevelWindow*>(owner); ownerWindow != nullptr) {
         window->SetOwner(*ownerWindow);
     }
+    // The application's windows carry its id (the Wayland app_id) and are the ones a second
+    // start brings forward.
+    gtk_window_set_application(window->NativeWindow(), m_instance.Application());
     return window;
 }
 
 void GtkUserInterface::BringForward() {
-    // The client's main window, shown or not: the game window, else the launcher (never
-    // both: the launcher is gone before the game window opens).
-    GtkWindow* window = MainWindow(Hidden::Included);
-    if (window == nullptr) {
+    // The most recently focused of the client's windows: the game window, else the launcher
+    // (never both: the launcher is gone before the game window opens).
+    GList* windows = gtk_application_get_windows(m_instance.Application());
+    if (windows == nullptr) {
         return;
     }
+    GtkWindow* window = GTK_WINDOW(windows->data);
     if (!gtk_widget_get_visible(GTK_WIDGET(window))) {
         gtk_window_deiconify(window);
         gtk_widget_show(GTK_WIDGET(window));
@@ -69,6 +46,28 @@ namespace {
 // What a run ended by a quit request holds; RunNestedLoop answers such a run with nothing.
 constexpr int kEndedByQuit = -1;
 
+// A box without an owner belongs to the application's main window, as the framework's
+// application message box does: our active toplevel, else one that is shown. Windows that
+// belong to another (dialogs, the secondary window) are not main windows.
+GtkWindow* ApplicationWindow() {
+    GList* toplevels = gtk_window_list_toplevels();
+    GtkWindow* active = nullptr;
+    GtkWindow* shown = nullptr;
+    for (GList* entry = toplevels; entry != nullptr; entry = entry->next) {
+        GtkWindow* window = GTK_WINDOW(entry->data);
+        if (!GtkTopLevelWindow::IsOwnNativeWindow(window) || gtk_window_get_transient_for(window) != nullptr ||
+            !gtk_widget_get_visible(GTK_WIDGET(window))) {
+            continue;
+        }
+        if (gtk_window_is_active(window) && active == nullptr) {
+            active = window;
+        } else if (shown == nullptr) {
+            shown = window;
+        }
+    }
+    g_list_free(toplevels);
+    return active != nullptr ? active : shown;
+}
 
 // Room beside the title in a window manager's title bar: the icon, three buttons, margins.
 constexpr int kTitleBarExtras = 160;
@@ -95,9 +94,7 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
     } else if (auto* layer = dynamic_cast<GtkOverlayLayer*>(owner)) {
         parent = layer->Owner().NativeWindow();
     } else if (owner == nullptr) {
-        // A box without an owner belongs to the application's main window, as the
-        // framework's application message box does.
-        parent = MainWindow(Hidden::Excluded);
+        parent = ApplicationWindow();
     }
     const GtkMessageType type = icon == MessageBoxIcon::Exclamation ? GTK_MESSAGE_WARNING : GTK_MESSAGE_OTHER;
     const GtkButtonsType gtkButtons = buttons == MessageBoxButtons::YesNo ? GTK_BUTTONS_YES_NO
@@ -169,7 +166,6 @@ private:
 }  // namespace
 
 GtkUserInterface::~GtkUserInterface() {
-    m_instance.OnActivate(nullptr);
     if (m_retiredTrayIconsSource != 0) {
         g_source_remove(m_retiredTrayIconsSource);
     }

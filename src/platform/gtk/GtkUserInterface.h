@@ -48,9 +48,6 @@ public:
     void End(ModalRun& run, int result);
 
 private:
-    enum class Hidden { Excluded, Included };
-    static GtkWindow* MainWindow(Hidden hidden);
-
     WebSession& m_webSession;
     GtkSingleInstance& m_instance;
     GtkResources& m_resources;
