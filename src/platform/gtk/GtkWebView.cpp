@@ -336,7 +336,6 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {
         m_takenAddresses.Add(address);
         webkit_policy_decision_ignore(decision);
-        m_session.PrefetchHostOf(address);
     } else {
         if (m_downloads) {
             m_downloads->NoteNavigation(address, gesture);

@@ -91,18 +91,6 @@ void WebSession::PrepareViewBeside(WebKitWebView* related) {
     Milestone("next web view prepared");
 }
 
-void WebSession::PrefetchHostOf(const std::string& address) {
-    GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
-    if (uri == nullptr) {
-        return;
-    }
-    const gchar* host = g_uri_get_host(uri);
-    if (host != nullptr && *host != '\0' && !g_hostname_is_ip_address(host)) {
-        webkit_web_context_prefetch_dns(Context(), host);
-    }
-    g_uri_unref(uri);
-}
-
 GObjectPtr<GtkWidget> WebSession::TakePreparedView() { return std::move(m_prepared); }
 
 GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {

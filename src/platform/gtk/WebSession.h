@@ -34,8 +34,6 @@ public:
     // next view that is asked for.
     bool WantsPreparedView() const { return !m_preparedOnce; }
     void PrepareViewBeside(WebKitWebView* related);
-    // Looks the address's host name up now, for the view that will load it.
-    void PrefetchHostOf(const std::string& address);
     // The prepared view, or null when there is none.
     GObjectPtr<GtkWidget> TakePreparedView();
     // How a view that asks for this drawing draws here, and whether its pages get WebGL.
