@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char* kRenderingName = "VARNHOLT_RENDERING";
 constexpr const char* kWebGlName = "VARNHOLT_WEBGL";
+// Each setting's words, "auto" first: a word's place is its request's value.
+constexpr std::array<std::string_view, 3> kRenderingValues = {"auto", "software", "gpu"};
+constexpr std::array<std::string_view, 3> kWebGlValues = {"auto", "on", "off"};
 // How much of a value not understood the warning shows.
 constexpr std::size_t kShownCharacters = 40;
 
@@ -55,6 +58,12 @@ std::size_t ReadSetting(const char* name, std::optional<std::string_view> settin
     return 0;
 }
 
+// "VARNHOLT_WEBGL=off": the setting as the player gave it, for the log.
+template <typename Request, std::size_t N>
+std::string Named(const char* name, const std::array<std::string_view, N>& values, Request request) {
+    return std::string(name) + "=" + std::string(values[static_cast<std::size_t>(request)]);
+}
+
 // What the display's GL says for views left to the client: whether it is the CPU, and why.
 struct DisplayVerdict {
     bool software = false;
@@ -78,8 +87,6 @@ DisplayVerdict JudgeDisplay(const GlRendererReport& gl) {
 }  // namespace
 
 RenderingChoice::RenderingChoice(std::optional<std::string_view> rendering, std::optional<std::string_view> webGl) {
-    static constexpr std::array<std::string_view, 3> kRenderingValues = {"auto", "software", "gpu"};
-    static constexpr std::array<std::string_view, 3> kWebGlValues = {"auto", "on", "off"};
     m_request = static_cast<Request>(ReadSetting(kRenderingName, rendering, kRenderingValues, m_warnings));
     m_webGlRequest = static_cast<WebGlRequest>(ReadSetting(kWebGlName, webGl, kWebGlValues, m_warnings));
 }
@@ -87,36 +94,16 @@ RenderingChoice::RenderingChoice(std::optional<std::string_view> rendering, std:
 RenderingChoice::Decision RenderingChoice::Decide(const GlRendererReport& gl) const {
     const DisplayVerdict display = JudgeDisplay(gl);
     Decision decision;
-    switch (m_request) {
-        case Request::Software:
-            decision.drawing = PageDrawing::Software;
-            decision.reason = std::string(kRenderingName) + "=software";
-            break;
-        case Request::Gpu:
-            decision.drawing = PageDrawing::Accelerated;
-            decision.reason = std::string(kRenderingName) + "=gpu";
-            break;
-        case Request::Auto:
-            decision.drawing = display.software ? PageDrawing::Software : PageDrawing::Accelerated;
-            decision.reason = display.reason;
-            break;
-    }
+    // The player's word stands against whatever the display says.
+    const bool softwareDrawing = m_request == Request::Auto ? display.software : m_request == Request::Software;
+    decision.drawing = softwareDrawing ? PageDrawing::Software : PageDrawing::Accelerated;
+    decision.reason = m_request == Request::Auto ? display.reason : Named(kRenderingName, kRenderingValues, m_request);
     // WebGL follows the display's GL, not the way pages are drawn: a WebGL context renders
     // through GL either way, and on the CPU where GL is software.
-    switch (m_webGlRequest) {
-        case WebGlRequest::On:
-            decision.webGl = WebGl::Offered;
-            decision.webGlReason = std::string(kWebGlName) + "=on";
-            break;
-        case WebGlRequest::Off:
-            decision.webGl = WebGl::Withheld;
-            decision.webGlReason = std::string(kWebGlName) + "=off";
-            break;
-        case WebGlRequest::Auto:
-            decision.webGl = display.software ? WebGl::Withheld : WebGl::Offered;
-            decision.webGlReason = display.reason;
-            break;
-    }
+    const bool webGlOff = m_webGlRequest == WebGlRequest::Auto ? display.software : m_webGlRequest == WebGlRequest::Off;
+    decision.webGl = webGlOff ? WebGl::Withheld : WebGl::Offered;
+    decision.webGlReason =
+        m_webGlRequest == WebGlRequest::Auto ? display.reason : Named(kWebGlName, kWebGlValues, m_webGlRequest);
     return decision;
 }
 
