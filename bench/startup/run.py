@@ -30,9 +30,8 @@ ROUTES = {"/signin.html": "signin.html", "/instant.html": "instant.html", "/game
 # left is the programs' own cost apart from the page's drawing.
 SIGNIN_PAGES = {"form": "/signin.html", "instant": "/instant.html"}
 # The floor with the engine's defaults (the GPU path wherever GL is there, even in software)
-# and the floor asked for software drawing; then the client.
+# and the floor asked for software drawing; then the client and any variants of it.
 FLOORS = ["floor", "floor-sw"]
-PROGRAMS = FLOORS + ["client"]
 FIGURES = [
     ("mapped", "1 exec -> first window mapped", "s"),
     ("paint", "2 exec -> sign-in page painted", "s"),
@@ -266,7 +265,10 @@ class Bench:
         self.shared_samples = 0  # memory samples taken while web engine processes of others ran
 
     def signin_url(self, page, run_id):
-        return f"http://127.0.0.1:{self.server.server_port}{SIGNIN_PAGES[page]}?run={run_id}"
+        url = f"http://127.0.0.1:{self.server.server_port}{SIGNIN_PAGES[page]}?run={run_id}"
+        if self.args.game_host:
+            url += f"&game=http://{self.args.game_host}:{self.server.server_port}"
+        return url
 
     def command(self, program, page, run_dir, run_id):
         if program == "floor":
@@ -275,7 +277,7 @@ class Bench:
             return [str(self.binaries["floor"]), "--software", self.signin_url(page, run_id)]
         install = run_dir / "install"
         install.mkdir()
-        shutil.copy2(self.binaries["client"], install / "orvex-client")
+        shutil.copy2(self.binaries["clients"][program], install / "orvex-client")
         base = f"http://127.0.0.1:{self.server.server_port}"
         lines = [f"page={self.signin_url(page, run_id)}", "platform=rediruri", "airclient=false",
                  f"home={base}/home", f"service={base}/service", f"bbs={base}/bbs", f"charge={base}/charge"]
@@ -372,9 +374,11 @@ def summary(results, markdown):
     rows = []
     for page, by_program in results.items():
         rows.append(f"page {page} ({SIGNIN_PAGES[page]}), ratios to the better floor (*):")
+        clients = [program for program in by_program if program not in FLOORS]
         if markdown:
-            rows += ["", "| figure | " + " | ".join(by_program) + " | client ratio |",
-                     "|---|" + "---|" * len(by_program) + "---|"]
+            rows += ["", "| figure | " + " | ".join(by_program) + " | " +
+                     " | ".join(f"{program} ratio" for program in clients) + " |",
+                     "|---|" + "---|" * (len(by_program) + len(clients))]
         else:
             rows.append(f"{'figure':40} {'program':8} {'median':>8} {'min':>8} {'max':>8} {'ratio':>6}")
         for key, title, unit in FIGURES:
@@ -395,8 +399,9 @@ def summary(results, markdown):
                     star = "*" if program == best else ""
                     cells.append(f"{medians[program]:.{precision}f} {unit}{star} "
                                  f"({min(values[program]):.{precision}f}–{max(values[program]):.{precision}f})")
-                ratio = f"{medians['client'] / medians[best]:.2f}" if best and "client" in medians else "-"
-                rows.append(f"| {title.strip()} | " + " | ".join(cells) + f" | {ratio} |")
+                ratios = [f"{medians[program] / medians[best]:.2f}" if best and program in medians else "-"
+                          for program in clients]
+                rows.append(f"| {title.strip()} | " + " | ".join(cells + ratios) + " |")
                 continue
             for index, program in enumerate(by_program):
                 label = f"{title} ({unit})" if index == 0 else ""
@@ -419,7 +424,8 @@ def build(preset):
     subprocess.run(["cmake", "--build", "--preset", preset, "-j", "2", "--target", "orvex-client",
                     "orvex-startup-floor", "orvex-startup-map-watch"], cwd=ROOT, check=True)
     out = ROOT / "build" / preset
-    return {"client": out / "src" / "orvex-client", "floor": out / "bench" / "startup" / "orvex-startup-floor",
+    return {"clients": {"client": out / "src" / "orvex-client"},
+            "floor": out / "bench" / "startup" / "orvex-startup-floor",
             "map_watch": out / "bench" / "startup" / "orvex-startup-map-watch"}
 
 
@@ -434,6 +440,12 @@ def main():
     parser.add_argument("--pages", default=",".join(SIGNIN_PAGES),
                         help="sign-in pages to measure, comma-separated: " + ", ".join(SIGNIN_PAGES))
     parser.add_argument("--markdown", action="store_true", help="print the tables in Markdown")
+    parser.add_argument("--game-host", metavar="NAME",
+                        help="enter the game on this host name (it must resolve to 127.0.0.1) rather than on the "
+                             "sign-in page's 127.0.0.1, so that the hand-off includes looking the name up")
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=PATH",
+                        help="also measure the client executable at PATH as NAME, interleaved with the others "
+                             "(a build of another commit or of a change being tried); repeatable")
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("-n must be at least 1")
@@ -442,6 +454,12 @@ def main():
         parser.error("--pages takes " + ", ".join(SIGNIN_PAGES))
 
     binaries = build(args.preset)
+    for variant in args.variant:
+        name, _, path = variant.partition("=")
+        if not name or name in FLOORS or name in binaries["clients"] or not Path(path).is_file():
+            parser.error(f"--variant {variant}: NAME=PATH, a new name and an executable file")
+        binaries["clients"][name] = Path(path).resolve()
+    programs = FLOORS + list(binaries["clients"])
     # A terminated runner still unwinds, so the display and the current run are ended too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     # Programs whose parent dies are handed to us, so every process of a run can be ended.
@@ -449,7 +467,7 @@ def main():
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("warning: cannot become a subreaper; orphans of a run may survive it", file=sys.stderr)
 
-    results = {page: {program: [] for program in PROGRAMS} for page in pages}
+    results = {page: {program: [] for program in programs} for page in pages}
     failures = 0
     display = Display(binaries["map_watch"])
     server = start_server()
@@ -460,7 +478,7 @@ def main():
               f"1 warm-up round and {args.runs} measured rounds")
         for round_number in range(args.runs + 1):
             for page in pages:
-                for program in PROGRAMS:
+                for program in programs:
                     try:
                         figures = bench.run(program, page)
                     except RunFailed as failure:

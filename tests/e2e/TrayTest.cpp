@@ -255,6 +255,22 @@ TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCr
     EXPECT_EQ(traySession.find("CRITICAL"), std::string::npos) << traySession;
 }
 
+// A second start on the desktop's bus brings the game window out of the tray, as the icon does.
+TEST_F(TrayTest, ASecondStartBringsTheGameWindowBackFromTheTray) {
+    const e2e::SessionBus bus;
+    const e2e::Environment environment = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {}, &environment));
+    ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
+
+    e2e::ClientInstall second({.configLines = {"page=" + portal.EntryUrl(gamePage)}});
+    second.Start(*display, {}, &environment);
+    const auto status = second.WaitForExit(60s);
+    ASSERT_TRUE(status.has_value()) << second.Output();
+    EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
+    EXPECT_TRUE(WaitForMaximised()) << "the game window stayed in the tray; " << Evidence("second-start");
+    EXPECT_TRUE(install->Running());
+}
+
 TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRightButtonsRelease) {
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());

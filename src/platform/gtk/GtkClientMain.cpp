@@ -5,6 +5,8 @@
 #include <gdk/gdkwayland.h>
 #endif
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "../../app/COrvexClientApp.h"
 #include "../../app/CommandLine.h"
 #include "../glib/GObjectPtr.h"
+#include "GlRendererProbe.h"
 #include "GtkPlatform.h"
 #include "GtkSingleInstance.h"
 #include "varnholt_app_id.h"
@@ -43,6 +46,19 @@ void TellRunningClientDoesNotRespond() {
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
+}
+
+// The client as the one instance: the backend lives for this call only.
+void RunPrimary(COrvexClientApp& application, int argc, char** argv, const CommandLine& options,
+                GtkSingleInstance& instance) {
+    GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet,
+                        instance);
+    platform::SetCurrent(&backend);
+    for (const std::string& argument : options.ignoredArguments) {
+        backend.Logger().Write(LogLevel::Debug, "argument ignored: " + ArgumentForLog(argument));
+    }
+    application.InitInstance();
+    platform::SetCurrent(nullptr);
 }
 
 }  // namespace
@@ -84,14 +100,13 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
         case GtkSingleInstance::Role::PrimaryNotResponding: TellRunningClientDoesNotRespond(); return 1;
         case GtkSingleInstance::Role::Primary: break;
     }
-    GtkPlatform backend(argc, argv, options.verbose ? GLibLog::Verbosity::Verbose : GLibLog::Verbosity::Quiet,
-                        instance);
-    platform::SetCurrent(&backend);
-    for (const std::string& argument : options.ignoredArguments) {
-        backend.Logger().Write(LogLevel::Debug, "argument ignored: " + ArgumentForLog(argument));
+    RunPrimary(application, argc, argv, options, instance);
+    if (GlRendererProbe::ThreadLeftBehind()) {
+        // A thread is still inside the GL driver: the libraries' destructors at exit would
+        // free what it may touch when it comes back. The client's own work is done.
+        std::fflush(nullptr);
+        _exit(0);
     }
-    application.InitInstance();
-    platform::SetCurrent(nullptr);
     return 0;
 }
 

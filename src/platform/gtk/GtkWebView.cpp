@@ -305,8 +305,7 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     if (!m_view) {
         return;
     }
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())),
-                                                     m_session.AccelerationPolicyFor(drawing));
+    m_session.ApplyDrawing(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())), drawing);
 }
 
 std::string GtkWebView::GetTitle() const {

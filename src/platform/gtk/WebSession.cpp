@@ -112,9 +112,9 @@ GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
     }
     if (related != nullptr) {
         // The prepared view is the game window's, which asks for the GPU where there is one.
-        // Its drawing is settled before the engine makes its page in the shared web process:
-        // that process died when the policy changed later.
-        webkit_settings_set_hardware_acceleration_policy(settings.get(), AccelerationPolicyFor(PageDrawing::Accelerated));
+        // Its drawing and WebGL are settled before the engine makes its page in the shared web
+        // process: that process died when the drawing changed later.
+        ApplyDrawing(settings.get(), PageDrawing::Accelerated);
     }
     // A related view shares its relative's context and web process.
     GtkWidget* view = related != nullptr

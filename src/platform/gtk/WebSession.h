@@ -36,8 +36,8 @@ public:
     void PrepareViewBeside(WebKitWebView* related);
     // The prepared view, or null when there is none.
     GObjectPtr<GtkWidget> TakePreparedView();
-    // How a view that asks for this drawing draws here.
-    WebKitHardwareAccelerationPolicy AccelerationPolicyFor(PageDrawing drawing) { return m_drawing.For(drawing); }
+    // How a view that asks for this drawing draws here, and whether its pages get WebGL.
+    void ApplyDrawing(WebKitSettings* settings, PageDrawing drawing) { m_drawing.Apply(settings, drawing); }
 
 private:
     void Create();
