@@ -9,6 +9,7 @@
 #include "../browser/NewWindowRequests.h"
 #include "../platform/Services.h"
 #include "../platform/TrayIcon.h"
+#include "../platform/Translation.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
 
@@ -96,6 +97,14 @@ private:
     void ShowInFront();
     void ShowAfterTrayMenu();
     bool TrayIconShown() const;
+
+    // The caption's text buttons from the left, each as wide as its text needs.
+    struct TextButton {
+        int id;
+        std::string text;
+        int width;
+    };
+    std::vector<TextButton> m_textButtons;
 
     std::unique_ptr<platform::WebView> m_browser;
     std::unique_ptr<platform::TrayIcon> m_trayIcon;
