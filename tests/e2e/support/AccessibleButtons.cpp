@@ -19,9 +19,10 @@ Environment AccessibleButtons::ClientEnvironment(const SessionBus& bus) {
     return Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()).Set("NO_AT_BRIDGE", "0");
 }
 
-std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now() const {
-    const CommandResult result =
-        ChildProcess::Run({VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)}, m_environment, std::chrono::seconds(60));
+std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now(Kind kind) const {
+    std::vector<std::string> argv = {VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)};
+    if (kind == Kind::MenuItems) argv.insert(argv.begin() + 1, "--menu-items");
+    const CommandResult result = ChildProcess::Run(argv, m_environment, std::chrono::seconds(60));
     if (!result.Ok()) {
         return std::nullopt;
     }
@@ -46,11 +47,12 @@ std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now() const {
 }
 
 std::vector<AccessibleButton> AccessibleButtons::WaitFor(
-    const std::function<bool(const std::vector<AccessibleButton>&)>& check, std::chrono::milliseconds timeout) const {
+    const std::function<bool(const std::vector<AccessibleButton>&)>& check, std::chrono::milliseconds timeout,
+    Kind kind) const {
     std::vector<AccessibleButton> last;
     WaitUntil(
         [&] {
-            last = Now().value_or(std::vector<AccessibleButton>{});
+            last = Now(kind).value_or(std::vector<AccessibleButton>{});
             return check(last);
         },
         timeout);
