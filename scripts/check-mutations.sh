@@ -96,12 +96,22 @@ if [[ -e "$marker" ]]; then
     echo "an earlier run stopped with $(cat "$marker") built: starting the build afresh"
     rm -rf "$build" "$marker"
 fi
-rm -rf "$src" "$logs"
+previous="$scratch/previous-src"
+rm -rf "$previous" "$logs"
+[[ -d "$src" ]] && mv "$src" "$previous"
 mkdir -p "$src" "$logs"
 # Files keep their times, so a kept build directory rebuilds only what changed since.
 (cd "$root" && git ls-files -z --cached --others --exclude-standard |
     while IFS= read -r -d '' path; do [[ -e "$path" ]] && printf '%s\0' "$path"; done |
     tar --null -T - -cf -) | tar -C "$src" -xf -
+# A file edited since the last run may still be older than what that run built from its
+# mutation (edited while the run went on): whatever differs from the last copy is made new.
+if [[ -d "$previous" ]]; then
+    (cd "$src" && find . -type f -print0) | while IFS= read -r -d '' path; do
+        cmp -s "$src/$path" "$previous/$path" || touch "$src/$path"
+    done
+    rm -rf "$previous"
+fi
 echo "scratch copy: $scratch"
 
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$logs/configure.log" 2>&1 ||
