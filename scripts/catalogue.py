@@ -21,6 +21,7 @@ comments:
 Log lines, addresses, settings keys, scripts and style sheets are not the player's words.
 """
 
+import ast
 import os
 import re
 import subprocess
@@ -162,6 +163,34 @@ def extract(output):
             fail("xgettext failed:\n" + result.stderr)
 
 
+def messages(path):
+    """{(context, id): (translated, fuzzy)} of a .po or .pot file, the header and obsolete ones left out."""
+    found = {}
+    with open(path, encoding="utf-8") as catalogue:
+        blocks = catalogue.read().split("\n\n")
+    for block in blocks:
+        fields, current, fuzzy = {}, None, False
+        for line in block.splitlines():
+            if line.startswith("#,") and "fuzzy" in line:
+                fuzzy = True
+            elif line.startswith("#"):
+                continue
+            elif line.startswith('"') and current:
+                fields[current] += ast.literal_eval(line)  # a C string literal, as xgettext writes it
+            elif " " in line:
+                current, literal = line.split(" ", 1)
+                fields[current] = ast.literal_eval(literal)
+        if fields.get("msgid"):
+            translations = [text for key, text in fields.items() if key.startswith("msgstr")]
+            found[(fields.get("msgctxt"), fields["msgid"])] = (bool(translations) and all(translations), fuzzy)
+    return found
+
+
+def describe(keys):
+    return "\n".join("  %r%s" % (msgid, " (context %r)" % context if context else "") for context, msgid in sorted(
+        keys, key=lambda key: key[1]))
+
+
 def languages():
     with open(os.path.join(PO_DIR, "LINGUAS"), encoding="utf-8") as linguas:
         return [line.strip() for line in linguas if line.strip() and not line.startswith("#")]
@@ -199,23 +228,23 @@ def check():
     with tempfile.TemporaryDirectory() as scratch:
         fresh = os.path.join(scratch, DOMAIN + ".pot")
         extract(fresh)
+        wanted = set(messages(fresh))
+        template = set(messages(TEMPLATE))
         # Both ways: a text the template lacks, and one it keeps that the sources no longer have.
-        for defined, reference, what in ((TEMPLATE, fresh, "the template lacks texts of the sources"),
-                                         (fresh, TEMPLATE, "the template holds texts the sources no longer have")):
-            result = run(["msgcmp", "--use-untranslated", defined, reference])
-            if result.returncode != 0:
+        for keys, what in ((wanted - template, "the template lacks texts of the sources"),
+                           (template - wanted, "the template holds texts the sources no longer have")):
+            if keys:
                 problems += 1
-                print("%s (scripts/catalogue.py update):\n%s" % (what, result.stderr.strip()))
+                print("%s (scripts/catalogue.py update):\n%s" % (what, describe(keys)))
         for language in languages():
             catalogue = os.path.join(PO_DIR, language + ".po")
-            result = run(["msgcmp", catalogue, fresh])
-            if result.returncode != 0:
-                problems += 1
-                print("po/%s.po does not translate every text:\n%s" % (language, result.stderr.strip()))
-            fuzzy = run(["msgattrib", "--only-fuzzy", "--no-obsolete", catalogue]).stdout
-            if "msgid" in fuzzy:
-                problems += 1
-                print("po/%s.po holds fuzzy translations:\n%s" % (language, fuzzy.strip()))
+            translations = messages(catalogue)
+            untranslated = {key for key in wanted if not translations.get(key, (False, False))[0]}
+            fuzzy = {key for key in wanted if translations.get(key, (False, False))[1]}
+            for keys, what in ((untranslated, "does not translate"), (fuzzy, "holds fuzzy translations of")):
+                if keys:
+                    problems += 1
+                    print("po/%s.po %s:\n%s" % (language, what, describe(keys)))
             result = run(["msgfmt", "--check", "-o", os.devnull, catalogue])
             if result.returncode != 0:
                 problems += 1
