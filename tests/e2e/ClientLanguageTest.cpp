@@ -1,7 +1,8 @@
 // The client's own texts in the player's language, on a desktop in English and one in
 // Chinese: the error page (its heading is the game window's caption), the caption buttons as a
-// screen reader names them and as wide as their words, the tray menu's items and the close
-// question. The catalogue is the build's, beside the client as an installation has it.
+// screen reader names them and as wide as their words, the window menu's and the tray menu's
+// items and the close question; the core's texts and the GTK backend's. The catalogue is the
+// build's, beside the client as an installation has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@ struct Language {
     std::set<std::string> textButtons;
     TextButtonWidth textButtonWidth;
     const char* minimize;
+    std::set<std::string> windowMenu;
     std::set<std::string> trayMenu;
     const char* closeQuestion;
 };
@@ -43,11 +45,13 @@ const Language kLanguages[] = {
     {"English", "en_US.UTF-8", "Cannot connect to the server",
      {"Website", "Reload", "Clear", "Top Up", "Minimize", "Restore", "Close"},
      {"Website", "Reload", "Clear", "Top Up"}, TextButtonWidth::WiderThanFace, "Minimize",
+     {"Restore", "Move", "Size", "Minimize", "Maximize", "Close"},
      {"Show", "Quit"},
      "Close the Game"},
     {"Chinese", "zh_CN.UTF-8", "无法连接到服务器",
      {"官网", "刷新", "清理", "充值", "最小化", "还原", "关闭"},
      {"官网", "刷新", "清理", "充值"}, TextButtonWidth::Face, "最小化",
+     {"还原", "移动", "大小", "最小化", "最大化", "关闭"},
      {"显示", "退出"},
      "关闭提示"},
 };
@@ -118,6 +122,17 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
             }
         }
     }
+
+    // The window menu of the caption's icon (openbox shows none of its own).
+    const auto area = display->Geometry(*game);
+    ASSERT_TRUE(area.has_value());
+    ASSERT_TRUE(display->ClickAt({area->x + 22, area->y + 20}));
+    const auto windowMenu = accessible.WaitFor([&](const auto& m) { return Names(m) == language.windowMenu; }, 30s,
+                                               AccessibleButtons::Kind::MenuItems);
+    EXPECT_EQ(Names(windowMenu), language.windowMenu) << Describe(windowMenu) << Evidence("window-menu");
+    ASSERT_TRUE(display->Key("Escape"));
+    const auto closed = accessible.WaitFor([](const auto& m) { return m.empty(); }, 30s, AccessibleButtons::Kind::MenuItems);
+    ASSERT_TRUE(closed.empty()) << Describe(closed);
 
     // Into the tray, then its menu.
     ASSERT_TRUE(accessible.Press(language.minimize));

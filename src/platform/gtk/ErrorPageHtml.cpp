@@ -1,6 +1,6 @@
 #include "ErrorPageHtml.h"
 
-#include <glib/gi18n.h>
+#include <glib/gi18n-lib.h>
 
 #include "../PageFailureWording.h"
 #include "ScriptText.h"

@@ -1,6 +1,6 @@
 #include "GtkLoadingIndicator.h"
 
-#include <glib/gi18n.h>
+#include <glib/gi18n-lib.h>
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "GtkUserInterface.h"
 
-#include <glib/gi18n.h>
+#include <glib/gi18n-lib.h>
 
 #include "../cairo/CairoPainter.h"
 #include "../glib/GObjectPtr.h"

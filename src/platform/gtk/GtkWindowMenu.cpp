@@ -1,6 +1,6 @@
 #include "GtkWindowMenu.h"
 
-#include <glib/gi18n.h>
+#include <glib/gi18n-lib.h>
 
 namespace platform::gtk {
 
