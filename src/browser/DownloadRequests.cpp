@@ -98,13 +98,15 @@ std::optional<std::string> DownloadRequests::Offer(platform::Window* owner, cons
 
 void DownloadRequests::Finished(platform::Window* owner, const std::string& path, platform::DownloadOutcome outcome) {
     if (outcome == platform::DownloadOutcome::Saved) {
-        platform::Current().Ui().ShowMessageBox(owner, platform::Format(platform::Tr("The file was saved to:\n%s"), path.c_str()),
+        platform::Current().Ui().ShowMessageBox(owner,
+                                                platform::Format(platform::Tr("The file was saved to:\n%s"), path.c_str()),
                                                 platform::Tr("Download Complete"), platform::MessageBoxButtons::Ok,
                                                 platform::MessageBoxIcon::None);
         return;
     }
     LogWarning("a file from the " + m_pageName + " could not be saved");
-    platform::Current().Ui().ShowMessageBox(owner, platform::Format(platform::Tr("The file could not be saved:\n%s"), path.c_str()),
+    platform::Current().Ui().ShowMessageBox(owner,
+                                            platform::Format(platform::Tr("The file could not be saved:\n%s"), path.c_str()),
                                             platform::Tr("Download Failed"), platform::MessageBoxButtons::Ok,
                                             platform::MessageBoxIcon::Exclamation);
 }

@@ -9,6 +9,7 @@
 #include "../platform/Platform.h"
 #include "../platform/ProductName.h"
 #include "../platform/Timeline.h"
+#include "../platform/Translation.h"
 #include "../skin/ResourceImageCache.h"
 #include "ChatDlg.h"
 #include "ClearUrlCache.h"
@@ -60,8 +61,10 @@ constexpr std::chrono::seconds kCrashWindow{60};
 }  // namespace
 
 ChtmlbrowserDlg::ChtmlbrowserDlg() : SkinnedDialog(GameWindowDescription(), GameFrameValues()) {
-    for (const auto& [id, text] : {std::pair{kHomeButton, platform::Tr("Website")}, {kReloadButton, platform::Tr("Reload")},
-                                   {kClearCacheButton, platform::Tr("Clear")}, {kChargeButton, platform::Tr("Top Up")}}) {
+    for (const auto& [id, text] : {std::pair{kHomeButton, platform::Tr("Website")},
+                                   {kReloadButton, platform::Tr("Reload")},
+                                   {kClearCacheButton, platform::Tr("Clear")},
+                                   {kChargeButton, platform::Tr("Top Up")}}) {
         m_textButtons.push_back({id, text, CaptionTextButtonWidth(text)});
     }
 }

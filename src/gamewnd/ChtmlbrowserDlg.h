@@ -9,7 +9,6 @@
 #include "../browser/NewWindowRequests.h"
 #include "../platform/Services.h"
 #include "../platform/TrayIcon.h"
-#include "../platform/Translation.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
 

@@ -8,7 +8,7 @@ void ClearUrlCache() {
     platform::Current().WebData().ClearAllExceptCookies([] {
         const COrvexClientApp* application = COrvexClientApp::Current();
         const std::string caption = application != nullptr ? application->GetAppName() : std::string();
-        platform::Current().Ui().ShowMessageBox(nullptr, platform::Tr("The cache has been cleared."), caption, platform::MessageBoxButtons::Ok,
-                                                platform::MessageBoxIcon::Exclamation);
+        platform::Current().Ui().ShowMessageBox(nullptr, platform::Tr("The cache has been cleared."), caption,
+                                                platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Exclamation);
     });
 }

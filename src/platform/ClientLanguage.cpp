@@ -87,10 +87,11 @@ LanguagePlan PlanLanguage(const LocaleVariables& locale) {
         return plan;
     }
     plan.language = ClientLanguage::Chinese;
+    const auto after = first == entries.end() ? first : std::next(first);
     if (first == entries.end()) {
         entries.emplace_back("zh_CN");
-    } else if (!FindsOurCatalogue(*first) && (std::next(first) == entries.end() || !FindsOurCatalogue(*std::next(first)))) {
-        entries.insert(std::next(first), "zh_CN");
+    } else if (!FindsOurCatalogue(*first) && (after == entries.end() || !FindsOurCatalogue(*after))) {
+        entries.insert(after, "zh_CN");
     }
     // Set even when it says what the locale says: gettext reads no locale name once
     // LC_MESSAGES is "C.UTF-8", and a locale the machine lacks runs as "C".

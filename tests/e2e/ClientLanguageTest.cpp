@@ -58,20 +58,8 @@ const Language kLanguages[] = {
 
 void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
 
-std::set<std::string> Names(const std::vector<AccessibleButton>& items) {
-    std::set<std::string> names;
-    for (const AccessibleButton& item : items) names.insert(item.name);
-    return names;
-}
-
-std::string Describe(const std::vector<AccessibleButton>& items) {
-    std::string text;
-    for (const AccessibleButton& b : items) {
-        text += b.name + " at " + std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) + "x" +
-                std::to_string(b.height) + "\n";
-    }
-    return text.empty() ? "nothing on the accessibility bus\n" : text;
-}
+std::set<std::string> Names(const std::vector<AccessibleButton>& items) { return AccessibleButtons::Names(items); }
+std::string Describe(const std::vector<AccessibleButton>& items) { return AccessibleButtons::Describe(items); }
 
 class ClientLanguage : public ::testing::TestWithParam<Language> {
 protected:
@@ -112,7 +100,8 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
     for (const AccessibleButton& button : buttons) {
         for (const AccessibleButton& other : buttons) {
             const bool apart = button.x + button.width <= other.x || other.x + other.width <= button.x;
-            EXPECT_TRUE(&button == &other || apart) << button.name << " overlaps " << other.name << "\n" << Describe(buttons);
+            EXPECT_TRUE(&button == &other || apart) << button.name << " overlaps " << other.name << "\n"
+                                                    << Describe(buttons);
         }
         if (language.textButtons.contains(button.name)) {
             if (language.textButtonWidth == TextButtonWidth::Face) {
@@ -131,7 +120,8 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
                                                AccessibleButtons::Kind::MenuItems);
     EXPECT_EQ(Names(windowMenu), language.windowMenu) << Describe(windowMenu) << Evidence("window-menu");
     ASSERT_TRUE(display->Key("Escape"));
-    const auto closed = accessible.WaitFor([](const auto& m) { return m.empty(); }, 30s, AccessibleButtons::Kind::MenuItems);
+    const auto closed =
+        accessible.WaitFor([](const auto& m) { return m.empty(); }, 30s, AccessibleButtons::Kind::MenuItems);
     ASSERT_TRUE(closed.empty()) << Describe(closed);
 
     // Into the tray, then its menu.

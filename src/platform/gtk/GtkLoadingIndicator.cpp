@@ -146,8 +146,8 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     GtkWidget* area = m_area.get();
     const double width = gtk_widget_get_allocated_width(area);
     const double height = gtk_widget_get_allocated_height(area);
-    const GObjectPtr<PangoLayout> layout =
-        AdoptObject(gtk_widget_create_pango_layout(area, m_retryButton ? _("The page is slow to answer; still waiting…") : _("Loading…")));
+    const char* text = m_retryButton ? _("The page is slow to answer; still waiting…") : _("Loading…");
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text));
     PangoFontDescription* font = pango_font_description_from_string(kFont);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);

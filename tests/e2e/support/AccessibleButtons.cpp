@@ -77,6 +77,23 @@ const AccessibleButton* AccessibleButtons::Named(const std::vector<AccessibleBut
     return nullptr;
 }
 
+std::set<std::string> AccessibleButtons::Names(const std::vector<AccessibleButton>& buttons) {
+    std::set<std::string> names;
+    for (const AccessibleButton& button : buttons) {
+        names.insert(button.name);
+    }
+    return names;
+}
+
+std::string AccessibleButtons::Describe(const std::vector<AccessibleButton>& buttons) {
+    std::string text;
+    for (const AccessibleButton& b : buttons) {
+        text += b.name + (b.focused ? " (focused)" : "") + " at " + std::to_string(b.x) + "," + std::to_string(b.y) +
+                " " + std::to_string(b.width) + "x" + std::to_string(b.height) + "\n";
+    }
+    return text.empty() ? "nothing on the accessibility bus\n" : text;
+}
+
 bool AccessibleButtons::Press(const std::string& name) const {
     return ChildProcess::Run({VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid), name}, m_environment,
                              std::chrono::seconds(60))

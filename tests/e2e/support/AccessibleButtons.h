@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     // The name of the focused button, empty when none has the focus.
     static std::string Focused(const std::vector<AccessibleButton>& buttons);
     static const AccessibleButton* Named(const std::vector<AccessibleButton>& buttons, const std::string& name);
+    static std::set<std::string> Names(const std::vector<AccessibleButton>& buttons);
+    // One line a button: its name, focus and place, for failure messages.
+    static std::string Describe(const std::vector<AccessibleButton>& buttons);
     // Does the button's action ("click"), as a screen reader's user would.
     bool Press(const std::string& name) const;
 
