@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the client, its tests and its demo need, when any is missing.
+# Installs the Debian packages the client, its tests and its demo need, when any is missing,
+# and generates the locales the end-to-end tests run the client in.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,10 @@ packages=(
   dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
   iproute2 util-linux
   desktop-file-utils appstream groff-base dpkg-dev lintian gdb
+  gettext locales
 )
+# The players' desktops the end-to-end tests stand in for (tests/e2e/ClientLanguageTest.cpp).
+locales=(en_US.UTF-8 zh_CN.UTF-8)
 
 missing=()
 for package in "${packages[@]}"; do
@@ -22,7 +26,38 @@ for package in "${packages[@]}"; do
   fi
 done
 
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo_cmd=(sudo)
+fi
+
+# Generated through /etc/locale.gen, so that a later locale-gen keeps them.
+generate_locales() {
+  local wanted=() locale
+  for locale in "${locales[@]}"; do
+    # locale -a writes "en_US.utf8" for en_US.UTF-8.
+    if ! locale -a 2>/dev/null | grep -qix "${locale%%.*}.utf8"; then
+      wanted+=("$locale")
+    fi
+  done
+  ((${#wanted[@]} == 0)) && return 0
+  if ! command -v locale-gen >/dev/null 2>&1; then
+    echo "This machine has no locale-gen; generate these locales with its own tools: ${wanted[*]}" >&2
+    return 1
+  fi
+  echo "Generating locales: ${wanted[*]}"
+  for locale in "${wanted[@]}"; do
+    if grep -q "^# *${locale} UTF-8" /etc/locale.gen; then
+      "${sudo_cmd[@]}" sed -i "s/^# *${locale} UTF-8/${locale} UTF-8/" /etc/locale.gen
+    elif ! grep -q "^${locale} UTF-8" /etc/locale.gen; then
+      echo "${locale} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo_cmd[@]}" locale-gen >/dev/null
+}
+
 if ((${#missing[@]} == 0)); then
+  generate_locales
   exit 0
 fi
 
@@ -34,10 +69,7 @@ if ! command -v apt-get >/dev/null 2>&1; then
 fi
 
 echo "Installing: ${missing[*]}"
-sudo_cmd=()
-if [[ $(id -u) -ne 0 ]]; then
-  sudo_cmd=(sudo)
-fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+generate_locales

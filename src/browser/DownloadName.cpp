@@ -1,5 +1,7 @@
 #include "DownloadName.h"
 
+#include "../platform/Translation.h"
+
 namespace {
 
 constexpr std::size_t kLongestName = 255;  // bytes, as most file systems allow
@@ -40,7 +42,8 @@ std::string SafeDownloadName(std::string_view suggested) {
         name.pop_back();
     }
     name = CutBetweenCharacters(std::move(name), kLongestName);
-    return name.empty() ? "下载" : name;
+    // TRANSLATORS: the name a file is saved under when the page suggests none that can be used.
+    return name.empty() ? platform::Tr("download") : name;
 }
 
 std::optional<std::string> UnusedDownloadPath(const std::string& folder, const std::string& name,

@@ -1,30 +1,31 @@
 #include "DownloadRequests.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "../app/ClientLog.h"
 #include "../platform/Platform.h"
+#include "../platform/Translation.h"
 #include "DownloadName.h"
 
 namespace {
 
 std::string SizeText(const std::optional<std::uint64_t>& size) {
     if (!size) {
-        return "未知";
+        // TRANSLATORS: the size of a file whose server does not say it.
+        return platform::Tr("unknown");
     }
     constexpr double kKiB = 1024.0;
-    char text[32];
     if (*size < 1024) {
-        std::snprintf(text, sizeof text, "%llu 字节", static_cast<unsigned long long>(*size));
-    } else if (*size < 1024 * 1024) {
-        std::snprintf(text, sizeof text, "%.1f KB", static_cast<double>(*size) / kKiB);
-    } else if (*size < 1024ull * 1024 * 1024) {
-        std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(*size) / (kKiB * kKiB));
-    } else {
-        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(*size) / (kKiB * kKiB * kKiB));
+        const auto bytes = static_cast<unsigned long>(*size);
+        return platform::Format(platform::TrN("%lu byte", "%lu bytes", bytes), bytes);
     }
-    return text;
+    if (*size < 1024 * 1024) {
+        return platform::Format(platform::Tr("%.1f KB"), static_cast<double>(*size) / kKiB);
+    }
+    if (*size < 1024ull * 1024 * 1024) {
+        return platform::Format(platform::Tr("%.1f MB"), static_cast<double>(*size) / (kKiB * kKiB));
+    }
+    return platform::Format(platform::Tr("%.1f GB"), static_cast<double>(*size) / (kKiB * kKiB * kKiB));
 }
 
 // Set while the player is asked, however the question ends.
@@ -67,12 +68,16 @@ std::optional<std::string> DownloadRequests::Offer(platform::Window* owner, cons
         return std::nullopt;
     }
     const std::string name = SafeDownloadName(offer.suggestedName);
-    const std::string question = "页面要下载一个文件。\n\n文件名：" + name + "\n大小：" + SizeText(offer.size) +
-                                 "\n来自：" + offer.host + "\n\n保存到“" + offer.folder + "”？";
+    // TRANSLATORS: the file's name, its size, the server's host and the folder, in this order;
+    // %1$s to %4$s put them in another.
+    const std::string question = platform::Format(
+        platform::Tr("A page wants to download a file.\n\nFile name: %s\nSize: %s\nFrom: %s\n\nSave it to “%s”?"),
+        name.c_str(), SizeText(offer.size).c_str(), offer.host.c_str(), offer.folder.c_str());
     platform::MessageBoxResult answer = platform::MessageBoxResult::Cancel;
     {
         const AskingFlag asking(m_asking);
-        answer = platform::Current().Ui().ShowMessageBox(owner, question, "下载文件", platform::MessageBoxButtons::SaveCancel,
+        answer = platform::Current().Ui().ShowMessageBox(owner, question, platform::Tr("Download File"),
+                                                         platform::MessageBoxButtons::SaveCancel,
                                                          platform::MessageBoxIcon::None);
     }
     if (answer != platform::MessageBoxResult::Save) {
@@ -93,11 +98,15 @@ std::optional<std::string> DownloadRequests::Offer(platform::Window* owner, cons
 
 void DownloadRequests::Finished(platform::Window* owner, const std::string& path, platform::DownloadOutcome outcome) {
     if (outcome == platform::DownloadOutcome::Saved) {
-        platform::Current().Ui().ShowMessageBox(owner, "文件已保存到：\n" + path, "下载完成", platform::MessageBoxButtons::Ok,
+        platform::Current().Ui().ShowMessageBox(owner,
+                                                platform::Format(platform::Tr("The file was saved to:\n%s"), path.c_str()),
+                                                platform::Tr("Download Complete"), platform::MessageBoxButtons::Ok,
                                                 platform::MessageBoxIcon::None);
         return;
     }
     LogWarning("a file from the " + m_pageName + " could not be saved");
-    platform::Current().Ui().ShowMessageBox(owner, "文件未能保存：\n" + path, "下载失败", platform::MessageBoxButtons::Ok,
+    platform::Current().Ui().ShowMessageBox(owner,
+                                            platform::Format(platform::Tr("The file could not be saved:\n%s"), path.c_str()),
+                                            platform::Tr("Download Failed"), platform::MessageBoxButtons::Ok,
                                             platform::MessageBoxIcon::Exclamation);
 }

@@ -1,6 +1,8 @@
 #include "ChatDlg.h"
 
 #include "../platform/Platform.h"
+#include "../platform/ProductName.h"
+#include "../platform/Translation.h"
 
 namespace {
 
@@ -14,14 +16,15 @@ FrameValues ChatFrameValues() {
     values.leftPartWidth = 30;
     values.rightPartWidth = 30;
     values.iconPosition = {5, 5};
-    values.titleFont = {"宋体", 12.0, platform::FontUnit::Pixels, 400};
+    // SimSun, by the family name the font carries beside its Chinese one.
+    values.titleFont = {"SimSun", 12.0, platform::FontUnit::Pixels, 400};
     values.titleOrigin = {5, 7};
     return values;
 }
 
 platform::WindowDescription ChatDescription() {
     platform::WindowDescription description;
-    description.title = "Varnholt";
+    description.title = platform::kProductName;
     description.size = DialogWindow::DialogUnitsToPixels(320, 200);
     description.style = platform::WindowStyle::Skinned;
     description.resizing = platform::Resizing::Fixed;
@@ -49,7 +52,7 @@ bool ChatDlg::OnInitDialog() {
         m_browser->ExposeExternal(external);
         m_browser->SetSilent(true);
     }
-    GetWindow()->SetTitle("客服");
+    GetWindow()->SetTitle(platform::Tr("Support"));
     return true;
 }
 
@@ -90,7 +93,8 @@ void ChatDlg::OpenAddress(std::string address) {
 }
 
 void ChatDlg::getGsName(const std::string& name) {
-    GetWindow()->SetTitle(name + " 正在和您通话");
+    // TRANSLATORS: the customer-service window's title; %s is the name of the person answering.
+    GetWindow()->SetTitle(platform::Format(platform::Tr("%s is talking with you"), name.c_str()));
     if (GetWindow()->IsVisible()) {
         Repaint();
     }

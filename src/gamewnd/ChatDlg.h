@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "../platform/Translation.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
 
@@ -48,7 +49,7 @@ protected:
     std::optional<platform::HitTestCode> ButtonHitCode(int id) const override;
     bool DispatchButtonRelease(int id) override;
     std::string CaptionButtonName(const CDUIButton& button) const override {
-        return button.m_nID == kCloseButton ? "关闭" : SkinnedDialog::CaptionButtonName(button);
+        return button.m_nID == kCloseButton ? platform::Tr("Close") : SkinnedDialog::CaptionButtonName(button);
     }
     void OnClientAreaChanged(const platform::Rect& client) override;
 

@@ -1,11 +1,15 @@
 #include "ChtmlbrowserDlg.h"
 
+#include <algorithm>
+
 #include "../app/AppSettings.h"
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
 #include "../platform/Platform.h"
+#include "../platform/ProductName.h"
 #include "../platform/Timeline.h"
+#include "../platform/Translation.h"
 #include "../skin/ResourceImageCache.h"
 #include "ChatDlg.h"
 #include "ClearUrlCache.h"
@@ -16,7 +20,7 @@ namespace {
 
 platform::WindowDescription GameWindowDescription() {
     platform::WindowDescription description;
-    description.title = "Varnholt";
+    description.title = platform::kProductName;
     // 836 x 428 dialog units of an 8-point dialog font: the size it restores to.
     description.size = DialogWindow::DialogUnitsToPixels(836, 428);
     description.style = platform::WindowStyle::Skinned;
@@ -39,6 +43,9 @@ FrameValues GameFrameValues() {
 }
 
 constexpr int kFaceId = 165;
+// The text buttons end this far from the window's right edge, this far apart.
+constexpr int kTextButtonsEnd = 90;
+constexpr int kTextButtonGap = 5;
 
 platform::Rect CaptionRect(int left, int right) { return {left, 10, right, 30}; }
 
@@ -53,7 +60,14 @@ constexpr std::chrono::seconds kCrashWindow{60};
 
 }  // namespace
 
-ChtmlbrowserDlg::ChtmlbrowserDlg() : SkinnedDialog(GameWindowDescription(), GameFrameValues()) {}
+ChtmlbrowserDlg::ChtmlbrowserDlg() : SkinnedDialog(GameWindowDescription(), GameFrameValues()) {
+    for (const auto& [id, text] : {std::pair{kHomeButton, platform::Tr("Website")},
+                                   {kReloadButton, platform::Tr("Reload")},
+                                   {kClearCacheButton, platform::Tr("Clear")},
+                                   {kChargeButton, platform::Tr("Top Up")}}) {
+        m_textButtons.push_back({id, text, CaptionTextButtonWidth(text)});
+    }
+}
 
 ChtmlbrowserDlg::~ChtmlbrowserDlg() {
     if (m_browser) {
@@ -89,19 +103,27 @@ void ChtmlbrowserDlg::CreateCaptionButtons(int W) {
     AddCaptionButton(kMaximizeButton, CaptionRect(W - 35, W - 15), m_captionImages.at(1));
     AddCaptionButton(kMinimizeButton, CaptionRect(W - 35, W - 15), m_captionImages.at(0));
     const auto face = ResourceImageCache::Instance().GetImage(kFaceId);
-    AddCaptionButton(kHomeButton, CaptionRect(W - 45, W - 5), face, "官网");
-    AddCaptionButton(kChargeButton, CaptionRect(W - 5, W + 35), face, "充值");
-    AddCaptionButton(kClearCacheButton, CaptionRect(W + 35, W + 75), face, "清理");
-    AddCaptionButton(kReloadButton, CaptionRect(W + 75, W + 115), face, "刷新");
+    const std::vector<CaptionButtonPlace> places = CaptionButtonPlaces(W);
+    for (const TextButton& button : m_textButtons) {
+        const auto place = std::find_if(places.begin(), places.end(),
+                                        [&](const CaptionButtonPlace& candidate) { return candidate.id == button.id; });
+        AddCaptionButton(button.id, place->rect, face, button.text);
+    }
 }
 
 std::vector<SkinnedDialog::CaptionButtonPlace> ChtmlbrowserDlg::CaptionButtonPlaces(int W) const {
-    return {
-        {kHomeButton, CaptionRect(W - 265, W - 225)},      {kChargeButton, CaptionRect(W - 130, W - 90)},
-        {kClearCacheButton, CaptionRect(W - 175, W - 135)}, {kReloadButton, CaptionRect(W - 220, W - 180)},
-        {kCloseButton, CaptionRect(W - 30, W - 10)},       {kMaximizeButton, CaptionRect(W - 52, W - 32)},
+    std::vector<CaptionButtonPlace> places = {
+        {kCloseButton, CaptionRect(W - 30, W - 10)},
+        {kMaximizeButton, CaptionRect(W - 52, W - 32)},
         {kMinimizeButton, CaptionRect(W - 74, W - 54)},
     };
+    // Leftwards from the glyphs, the last text button first.
+    int right = W - kTextButtonsEnd;
+    for (auto button = m_textButtons.rbegin(); button != m_textButtons.rend(); ++button) {
+        places.push_back({button->id, CaptionRect(right - button->width, right)});
+        right -= button->width + kTextButtonGap;
+    }
+    return places;
 }
 
 std::optional<platform::HitTestCode> ChtmlbrowserDlg::ButtonHitCode(int id) const {
@@ -132,9 +154,9 @@ bool ChtmlbrowserDlg::DispatchButtonRelease(int id) {
 // The glyph buttons go by the names the window menu gives the same commands.
 std::string ChtmlbrowserDlg::CaptionButtonName(const CDUIButton& button) const {
     switch (button.m_nID) {
-        case kCloseButton: return "关闭";
-        case kMaximizeButton: return ShownMaximized() ? "还原" : "最大化";
-        case kMinimizeButton: return "最小化";
+        case kCloseButton: return platform::Tr("Close");
+        case kMaximizeButton: return ShownMaximized() ? platform::Tr("Restore") : platform::Tr("Maximize");
+        case kMinimizeButton: return platform::Tr("Minimize");
         default: return SkinnedDialog::CaptionButtonName(button);
     }
 }
@@ -195,7 +217,8 @@ void ChtmlbrowserDlg::OpenChargePage() {
 }
 
 void ChtmlbrowserDlg::ClearBrowserCache() {
-    const auto answer = platform::Current().Ui().ShowMessageBox(GetWindow(), "确定清理浏览器缓存?", "清理提示",
+    const auto answer = platform::Current().Ui().ShowMessageBox(GetWindow(), platform::Tr("Clear the browser's cache?"),
+                                                                platform::Tr("Clear Cache"),
                                                                 platform::MessageBoxButtons::YesNo,
                                                                 platform::MessageBoxIcon::None);
     if (answer == platform::MessageBoxResult::Yes) {
@@ -204,8 +227,9 @@ void ChtmlbrowserDlg::ClearBrowserCache() {
 }
 
 void ChtmlbrowserDlg::AddTrayIcon() {
-    m_trayIcon = platform::Current().Ui().AddTrayIcon(kTrayIconId, "Varnholt",
-                                                      {{kMenuShow, "显示"}, {kMenuExit, "退出"}}, *this);
+    m_trayIcon = platform::Current().Ui().AddTrayIcon(
+        kTrayIconId, platform::kProductName, {{kMenuShow, platform::Tr("Show")}, {kMenuExit, platform::Tr("Quit")}},
+        *this);
 }
 
 void ChtmlbrowserDlg::RemoveTrayIcon() { m_trayIcon.reset(); }

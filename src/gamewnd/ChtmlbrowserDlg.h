@@ -97,6 +97,14 @@ private:
     void ShowAfterTrayMenu();
     bool TrayIconShown() const;
 
+    // The caption's text buttons from the left, each as wide as its text needs.
+    struct TextButton {
+        int id;
+        std::string text;
+        int width;
+    };
+    std::vector<TextButton> m_textButtons;
+
     std::unique_ptr<platform::WebView> m_browser;
     std::unique_ptr<platform::TrayIcon> m_trayIcon;
     // When the page was last reloaded after its process died, newest last.

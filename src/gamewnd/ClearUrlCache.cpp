@@ -2,12 +2,13 @@
 
 #include "../app/COrvexClientApp.h"
 #include "../platform/Platform.h"
+#include "../platform/Translation.h"
 
 void ClearUrlCache() {
     platform::Current().WebData().ClearAllExceptCookies([] {
         const COrvexClientApp* application = COrvexClientApp::Current();
         const std::string caption = application != nullptr ? application->GetAppName() : std::string();
-        platform::Current().Ui().ShowMessageBox(nullptr, "缓存清理完毕", caption, platform::MessageBoxButtons::Ok,
-                                                platform::MessageBoxIcon::Exclamation);
+        platform::Current().Ui().ShowMessageBox(nullptr, platform::Tr("The cache has been cleared."), caption,
+                                                platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Exclamation);
     });
 }

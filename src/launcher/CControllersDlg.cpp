@@ -11,6 +11,7 @@
 #include "../platform/Image.h"
 #include "../platform/Platform.h"
 #include "../platform/Timeline.h"
+#include "../platform/Translation.h"
 #include "../report/FirstOpenReport.h"
 #include "../skin/ResourceImageCache.h"
 #include "COrvexClientDlg.h"
@@ -71,12 +72,12 @@ void CControllersDlg::CreateImageButton(std::unique_ptr<platform::ImageButton>& 
 
 bool CControllersDlg::OnInitDialog() {
     // The names are the labels the faces show (the close face shows a cross).
-    CreateImageButton(m_btnClose, kCloseButton, 135, 151, "关闭");
-    CreateImageButton(m_btnHome, kHomeButton, 155, 159, "官网");
-    CreateImageButton(m_btnBbs, kBbsButton, 153, 157, "论坛");
-    CreateImageButton(m_btnCharge, kChargeButton, 154, 158, "充值");
+    CreateImageButton(m_btnClose, kCloseButton, 135, 151, platform::Tr("Close"));
+    CreateImageButton(m_btnHome, kHomeButton, 155, 159, platform::Tr("Website"));
+    CreateImageButton(m_btnBbs, kBbsButton, 153, 157, platform::Tr("Forum"));
+    CreateImageButton(m_btnCharge, kChargeButton, 154, 158, platform::Tr("Top Up"));
     // The customer-service face keeps one fixed place on the artwork.
-    CreateImageButton(m_btnService, kServiceButton, 156, 160, "客服中心");
+    CreateImageButton(m_btnService, kServiceButton, 156, 160, platform::Tr("Customer Service"));
     if (m_btnService) {
         m_btnService->MoveWindow(kServiceButtonRect);
     }

@@ -1,5 +1,6 @@
 #include "COrvexClientDlg.h"
 
+#include "../platform/ProductName.h"
 #include "../platform/Timeline.h"
 
 #include "../skin/ResourceImageCache.h"
@@ -10,7 +11,7 @@ bool g_controlPanelCreated = false;  // the panel is created at most once per pr
 
 platform::WindowDescription LauncherDescription() {
     platform::WindowDescription description;
-    description.title = "Varnholt";
+    description.title = platform::kProductName;
     // The template's 319 x 200 dialog units; the picture decides the real size.
     description.size = DialogWindow::DialogUnitsToPixels(319, 200);
     description.style = platform::WindowStyle::Layered;

@@ -1,20 +1,26 @@
 #include "PageFailureWording.h"
 
+#include "Translation.h"
+
 namespace platform {
 
 PageFailureWording WordingFor(PageFailure failure) {
     switch (failure.kind) {
         case PageFailure::Kind::UnusableAddress:
-            return {"没有可打开的页面地址", "启动参数或设置中的页面地址为空或无法使用"};
+            return {Tr("No page address to open"),
+                    Tr("The page address in the command line or the settings is empty or cannot be used.")};
         case PageFailure::Kind::ErrorStatus:
-            return {"服务器暂时无法提供此页面", "服务器返回错误 (HTTP " + std::to_string(failure.status) + ")，请稍后重试"};
+            return {Tr("The server cannot provide this page right now"),
+                    Format(Tr("The server answered with an error (HTTP %d). Please try again later."), failure.status)};
         case PageFailure::Kind::LoginCancelled:
-            return {"需要登录才能打开此页面", "登录已取消，点击重试可重新输入用户名和密码"};
+            return {Tr("A login is needed to open this page"),
+                    Tr("The login was cancelled. Click Retry to enter the user name and password again.")};
         case PageFailure::Kind::KeepsCrashing:
-            return {"页面多次意外终止", "页面反复停止运行，已不再自动重新加载，可点击重试"};
+            return {Tr("The page stopped unexpectedly again and again"),
+                    Tr("The page kept stopping and is no longer loaded again by itself. Click Retry to try again.")};
         case PageFailure::Kind::Unreachable: break;
     }
-    return {"无法连接到服务器", "请检查网络连接后重试"};
+    return {Tr("Cannot connect to the server"), Tr("Check the network connection and try again.")};
 }
 
 }  // namespace platform

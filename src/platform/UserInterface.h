@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Painter.h"
 #include "TrayIcon.h"
 #include "Window.h"
 
@@ -34,6 +35,8 @@ public:
     // This process is ending and starts its successor: the successor must be the one client
     // of the session, not find this one still there.
     virtual void LetAnotherInstanceStart() = 0;
+    // How wide one line of text is in pixels, drawn in the font by the windows' painter.
+    virtual int TextWidth(const std::string& utf8, const FontSpec& font) = 0;
 };
 
 }  // namespace platform

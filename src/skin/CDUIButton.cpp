@@ -1,5 +1,11 @@
 #include "CDUIButton.h"
 
+namespace {
+// A button wider than its face (a longer word) keeps the face's ends as they are: only the plain
+// middle stretches. One no wider is drawn from the whole face, as the faces were drawn before.
+constexpr int kFaceEnd = 3;
+}  // namespace
+
 int CDUIButton::FrameIndex() const {
     if (m_bDisabled && m_nFrameCount >= 4) {
         return 3;
@@ -28,7 +34,19 @@ void CDUIButton::Draw(platform::Painter& painter) const {
     if (m_pImage && !m_pImage->IsNull() && m_nFrameCount > 0) {
         const int frameWidth = static_cast<int>(static_cast<unsigned>(m_pImage->Width()) / m_nFrameCount);
         const platform::Rect source{frameWidth * FrameIndex(), 0, frameWidth * (FrameIndex() + 1), m_pImage->Height()};
-        painter.DrawImage(*m_pImage, m_rect, source);
+        if (m_rect.Width() <= frameWidth || frameWidth <= 2 * kFaceEnd) {
+            painter.DrawImage(*m_pImage, m_rect, source);
+        } else {
+            const auto columns = [](const platform::Rect& rect, int left, int right) {
+                return platform::Rect{left, rect.top, right, rect.bottom};
+            };
+            painter.DrawImage(*m_pImage, columns(m_rect, m_rect.left, m_rect.left + kFaceEnd),
+                              columns(source, source.left, source.left + kFaceEnd));
+            painter.DrawImage(*m_pImage, columns(m_rect, m_rect.left + kFaceEnd, m_rect.right - kFaceEnd),
+                              columns(source, source.left + kFaceEnd, source.right - kFaceEnd));
+            painter.DrawImage(*m_pImage, columns(m_rect, m_rect.right - kFaceEnd, m_rect.right),
+                              columns(source, source.right - kFaceEnd, source.right));
+        }
     }
     platform::Rect layout = m_rect;
     if (m_pIcon && !m_pIcon->IsNull()) {

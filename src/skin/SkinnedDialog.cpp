@@ -12,6 +12,9 @@ constexpr int kCornerGrip = 16;
 // However narrow the window, the title keeps this many characters' room before the buttons.
 constexpr int kTitleCharactersKept = 4;
 constexpr int kTitleGap = 8;
+// A text button is as wide as its face, at the least; its text keeps this much room to each edge.
+constexpr int kFaceWidth = 40;
+constexpr int kTextMargin = 8;
 
 int FontPixels(const platform::FontSpec& font) {
     const double pixels = font.unit == platform::FontUnit::Pixels ? font.size : font.size * 96.0 / 72.0;
@@ -330,6 +333,10 @@ int SkinnedDialog::NarrowestCaptionWidth() const {
     const int titleEnd = m_values.titleOrigin.x + kTitleCharactersKept * FontPixels(m_values.titleFont);
     const int iconEnd = m_values.iconPosition.x + kSmallIconSize;
     return std::max(titleEnd, iconEnd) + kTitleGap + buttonsReach;
+}
+
+int SkinnedDialog::CaptionTextButtonWidth(const std::string& text) {
+    return std::max(kFaceWidth, platform::Current().Ui().TextWidth(text, CDUIButton::TextFont()) + 2 * kTextMargin);
 }
 
 void SkinnedDialog::LayoutCaptionButtons(int windowWidth) {

@@ -92,6 +92,9 @@ protected:
     void PublishCaptionButtons();
     // Whether the window was last shown maximised, as its size handler heard.
     bool ShownMaximized() const { return m_shownSize == platform::SizeType::Maximized; }
+    // How wide a caption button with this text is: the face's own width, or wider where the
+    // text needs it (English words are longer than their Chinese).
+    static int CaptionTextButtonWidth(const std::string& text);
     // The client area changed; place what fills it.
     virtual void OnClientAreaChanged(const platform::Rect&) {}
     // The answer of the system's own hit test, from the window's styles.

@@ -24,20 +24,8 @@ namespace {
 // The mark is the artwork's gold; the faces' own edges are dark brown.
 bool IsMarkGold(const e2e::Rgb& c) { return c.r > 180 && c.g > 140 && c.b < 140 && c.r > c.b + 60; }
 
-std::set<std::string> Names(const std::vector<AccessibleButton>& buttons) {
-    std::set<std::string> names;
-    for (const AccessibleButton& button : buttons) names.insert(button.name);
-    return names;
-}
-
-std::string Describe(const std::vector<AccessibleButton>& buttons) {
-    std::string text;
-    for (const AccessibleButton& b : buttons) {
-        text += b.name + (b.focused ? " (focused)" : "") + " at " + std::to_string(b.x) + "," + std::to_string(b.y) +
-                " " + std::to_string(b.width) + "x" + std::to_string(b.height) + "\n";
-    }
-    return text.empty() ? "no buttons on the accessibility bus\n" : text;
-}
+std::set<std::string> Names(const std::vector<AccessibleButton>& buttons) { return AccessibleButtons::Names(buttons); }
+std::string Describe(const std::vector<AccessibleButton>& buttons) { return AccessibleButtons::Describe(buttons); }
 
 // On a desktop session's bus, whose accessibility bus the test asks.
 class Accessibility : public e2e::ClientFixture {

@@ -148,14 +148,14 @@ TEST_P(GameWindowWebGl, TheGamePageGetsWebGlTheWayChosenAndTheSignInPageKeepsThe
     Start("page=" + portal.Url("/signin.html"));
     const auto signIn = WaitForLog("signin", 1, 60s);
     ASSERT_TRUE(signIn.has_value()) << Diagnostics();
-    const auto game = WaitForLog("game", 1, 60s);
-    ASSERT_TRUE(game.has_value()) << Diagnostics();
+    const auto gamePage = WaitForLog("game", 1, 60s);
+    ASSERT_TRUE(gamePage.has_value()) << Diagnostics();
 
     // The engine offers WebGL wherever it can, here too: the setting never reaches the sign-in view.
     EXPECT_EQ(signIn->QueryValue("webgl"), "true");
     EXPECT_EQ(signIn->QueryValue("webgl2"), "true");
-    EXPECT_EQ(game->QueryValue("webgl"), webGl.gamePageGets);
-    EXPECT_EQ(game->QueryValue("webgl2"), webGl.gamePageGets);
+    EXPECT_EQ(gamePage->QueryValue("webgl"), webGl.gamePageGets);
+    EXPECT_EQ(gamePage->QueryValue("webgl2"), webGl.gamePageGets);
     const std::string output = install->Output();
     EXPECT_NE(output.find(webGl.logLine), std::string::npos) << "no '" << webGl.logLine << "' in:\n" << output;
 }

@@ -123,7 +123,8 @@ public:
             .Set("XDG_RUNTIME_DIR", (m_scratch.Path() / "runtime").string())
             .Set("NO_AT_BRIDGE", "1")
             .Unset("DBUS_SESSION_BUS_ADDRESS");
-        if (!options.environment.Get("LANG")) options.environment.Set("LANG", "C.UTF-8");
+        // A "C" locale speaks Chinese: from the package's own catalogue.
+        options.environment.Set("LANG", "C.UTF-8").Unset("LANGUAGE").Unset("LC_ALL").Unset("LC_MESSAGES");
         options.workingDirectory = home;
         options.outputFile = m_scratch.Path() / "client.log";
         m_client = std::make_unique<e2e::ChildProcess>(options);
@@ -199,6 +200,12 @@ TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstall
     const auto image = m_display->WaitForPixel(shield.x, shield.y, IsShieldRed, screenshot, 30s);
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(IsShieldRed(image->Pixel(shield.x, shield.y))) << image->Pixel(shield.x, shield.y).Hex() << ", see " << screenshot;
+    // Its texts came with it too: the close question from the package's Chinese catalogue
+    // (without it, the English message ids).
+    ASSERT_TRUE(m_display->ClickAt(launcher->OnScreen(layout::kLauncherCloseButton)));
+    const auto question = m_display->WaitForWindow("^关闭提示$", 60s);
+    ASSERT_TRUE(question.has_value()) << "no Chinese close question; output:\n" << package.Output();
+    ASSERT_TRUE(m_display->Activate(*question) && m_display->Key("alt+n") && m_display->WaitForWindowGone(*question, 30s));
 
     ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
     EXPECT_EQ(Inventory(package.Root()), before);

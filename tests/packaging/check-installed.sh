@@ -3,13 +3,24 @@
 #   check-installed.sh install BUILD_DIR STAGE     install into STAGE (prefix /usr)
 #   check-installed.sh files STAGE EXPECTED_LIST   exactly the files of the list, each a
 #                                                  regular file of the right size and mode
-#   check-installed.sh desktop STAGE APP_ID        desktop-file-validate: no error, no warning
+#   check-installed.sh desktop STAGE APP_ID        desktop-file-validate: no error, no warning;
+#                                                  the name and comment in English and Chinese
 #   check-installed.sh metainfo STAGE APP_ID       appstreamcli validate --no-net: no error,
-#                                                  no warning
+#                                                  no warning; the name and summary in English
+#                                                  and Chinese
 #   check-installed.sh manual STAGE                the manual page formats without a warning
 set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Each pattern matches a line of the file: the catalogues' names were merged in.
+expect_lines() {
+  local file=$1 pattern
+  shift
+  for pattern in "$@"; do
+    grep -qE "$pattern" "$file" || fail "$(basename "$file") has no line like $pattern"
+  done
+}
 
 case "$1" in
 install)
@@ -54,6 +65,7 @@ desktop)
   file="$stage/usr/share/applications/$id.desktop"
   output=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate: $output"
   [[ -z "$output" ]] || fail "desktop-file-validate warns: $output"
+  expect_lines "$file" '^Name=Varnholt$' '^Name\[zh_CN\]=风暴要塞$' '^Comment=[A-Z]' '^Comment\[zh_CN\]=.'
   ;;
 metainfo)
   stage=$2 id=$3
@@ -61,6 +73,8 @@ metainfo)
   # It fails on errors and on warnings; what it merely notes is explained in
   # docs/install.md ("What the validators say").
   output=$(appstreamcli validate --no-net --no-color "$file" 2>&1) || fail "appstreamcli validate: $output"
+  expect_lines "$file" '<name>Varnholt</name>' '<name xml:lang="zh_CN">风暴要塞</name>' '<summary>[A-Z]' \
+    '<summary xml:lang="zh_CN">.'
   ;;
 manual)
   stage=$2

@@ -66,4 +66,27 @@ TEST(CaptionButton, DrawScalesTheFrameAndGreysDisabledText) {
     EXPECT_TRUE(hidden.images.empty() && hidden.texts.empty());
 }
 
+// A longer word widens the button: the face's ends stay as drawn, only its plain middle stretches.
+TEST(CaptionButton, AWiderButtonStretchesOnlyTheMiddleOfItsFace) {
+    CDUIButton button;
+    button.m_rect = {10, 0, 70, 20};
+    button.m_pImage = std::make_shared<platform::Image>(123, 20, false);
+    button.m_strText = "Website";
+    button.m_bHover = true;
+    RecordingPainter painter({100, 40});
+    button.Draw(painter);
+    ASSERT_EQ(painter.images.size(), 3u);
+    const std::pair<Rect, Rect> pieces[] = {
+        {{10, 0, 13, 20}, {41, 0, 44, 20}},  // left end, as it is
+        {{13, 0, 67, 20}, {44, 0, 79, 20}},  // middle, stretched
+        {{67, 0, 70, 20}, {79, 0, 82, 20}},  // right end, as it is
+    };
+    for (std::size_t i = 0; i < std::size(pieces); ++i) {
+        EXPECT_EQ(painter.images[i].destination, pieces[i].first) << i;
+        EXPECT_EQ(painter.images[i].source, pieces[i].second) << i;
+    }
+    ASSERT_EQ(painter.texts.size(), 1u);
+    EXPECT_EQ(painter.texts[0].box, (Rect{10, 0, 70, 20})) << "the word centred on the whole button";
+}
+
 }  // namespace

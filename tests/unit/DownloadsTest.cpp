@@ -126,10 +126,9 @@ TEST_F(GameWindowDownloadsTest, ThePlayerIsAskedAndAFileIsSavedOnlyUnderANewName
         EXPECT_EQ(question.owner, &window);
         EXPECT_EQ(question.caption, "下载文件");
         EXPECT_EQ(question.buttons, platform::MessageBoxButtons::SaveCancel);
-        for (const std::string& part : std::vector<std::string>{"map.zip", "2.4 MB", "files.example", folder.string()}) {
-            EXPECT_NE(question.text.find(part), std::string::npos) << part << " in " << question.text;
-        }
-        EXPECT_EQ(question.text.find("secret"), std::string::npos);
+        // Each value in its place of the catalogue's text.
+        EXPECT_EQ(question.text, "页面要下载一个文件。\n\n文件名：map.zip\n大小：2.4 MB\n来自：files.example\n\n保存到“" +
+                                     folder.string() + "”？");
 
         Ui().AnswerNextMessageBox(MessageBoxResult::Cancel);
         EXPECT_EQ(view.OfferDownload(Offer("other.zip")), std::nullopt);

@@ -1,3 +1,8 @@
+#include <libintl.h>
+
+#include <cstdlib>
+#include <optional>
+
 #include "GameFramePictures.h"
 #include "HeadlessFixture.h"
 #include "RecordingPainter.h"
@@ -286,7 +291,40 @@ TEST_F(SkinnedFrameTest, SizeKeepsTheRoundedRegionExceptWhenMinimised) {
     });
 }
 
-TEST_F(SkinnedFrameTest, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEveryButton) {
+// The words on the caption's text buttons: the tests' catalogue is Chinese (see
+// tests/fixtures/ChineseCatalogue.cpp); English is the message ids, which gettext answers for
+// a language it has no catalogue of.
+enum class CaptionWords { Chinese, English };
+
+class EnglishWords {
+public:
+    EnglishWords() : m_before(std::getenv("LANGUAGE") != nullptr ? std::getenv("LANGUAGE") : "") { Use("en"); }
+    ~EnglishWords() { Use(m_before); }
+    EnglishWords(const EnglishWords&) = delete;
+    EnglishWords& operator=(const EnglishWords&) = delete;
+
+private:
+    static void Use(const std::string& languages) {
+        setenv("LANGUAGE", languages.c_str(), 1);
+        // gettext keeps what it found under the locale's name; the same text domain set again
+        // is the C library's word that the environment changed.
+        textdomain(textdomain(nullptr));
+    }
+    std::string m_before;
+};
+
+class SkinnedFrameWordsTest : public SkinnedFrameTest, public ::testing::WithParamInterface<CaptionWords> {
+protected:
+    void SetUp() override {
+        if (GetParam() == CaptionWords::English) {
+            m_english.emplace();
+        }
+        SkinnedFrameTest::SetUp();
+    }
+    std::optional<EnglishWords> m_english;
+};
+
+TEST_P(SkinnedFrameWordsTest, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEveryButton) {
     // Asked before the window exists (as the real backend does), the answer is the same.
     const platform::Size early = ChtmlbrowserDlg().OnGetMinTrackSize({1, 1});
     WithGameWindow([&](HeadlessWindow& window) {
@@ -312,8 +350,21 @@ TEST_F(SkinnedFrameTest, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEver
         EXPECT_LE(leftmost, titleRoom + 16) << "no wider than the caption needs";
         // A larger minimum of the system still holds.
         EXPECT_EQ(game->OnGetMinTrackSize({2000, 20}).width, 2000);
+        // Each text button as wide as its face, or as its word and a margin on either side.
+        for (const int id : {ChtmlbrowserDlg::kHomeButton, ChtmlbrowserDlg::kReloadButton,
+                             ChtmlbrowserDlg::kClearCacheButton, ChtmlbrowserDlg::kChargeButton}) {
+            const CDUIButton& button = Button(id);
+            SCOPED_TRACE(button.m_strText);
+            const int word = Ui().TextWidth(button.m_strText, CDUIButton::TextFont());
+            EXPECT_EQ(button.m_rect.Width(), std::max(40, word + 2 * 8));
+        }
+        EXPECT_EQ(Button(ChtmlbrowserDlg::kHomeButton).m_strText, GetParam() == CaptionWords::English ? "Website" : "官网");
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, SkinnedFrameWordsTest,
+                         ::testing::Values(CaptionWords::Chinese, CaptionWords::English),
+                         [](const auto& words) { return words.param == CaptionWords::English ? "English" : "Chinese"; });
 
 TEST_F(SkinnedFrameTest, DrawFrameOrderClipAndButtons) {
     WithGameWindow([&](HeadlessWindow& window) {

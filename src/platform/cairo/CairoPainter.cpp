@@ -240,6 +240,11 @@ void CairoPainter::DrawImageAt(const Image& image, Point topLeft) {
               Rect{0, 0, image.Width(), image.Height()});
 }
 
+int CairoPainter::TextWidth(const std::string& utf8, const FontSpec& font) {
+    const ShapedLine* line = utf8.empty() ? nullptr : Shape(utf8, font);
+    return line != nullptr ? line->logical.width : 0;
+}
+
 void CairoPainter::DrawText(const std::string& utf8, const FontSpec& font, Color color, Point origin) {
     ShowText(utf8, font, color, nullptr, origin);
 }

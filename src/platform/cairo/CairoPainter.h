@@ -48,6 +48,9 @@ public:
     // For drawing this interface does not cover; clips set here stay in force.
     cairo_t* Context() const { return m_cr.get(); }
 
+    // How wide DrawText draws the line, in logical pixels.
+    static int TextWidth(const std::string& utf8, const FontSpec& font);
+
     Size SurfaceSize() const override { return m_size; }
     void ExcludeClip(const Rect& rect) override;
     Rect ClipBox() const override { return m_damage; }

@@ -1,6 +1,10 @@
 #include "CredentialPrompt.h"
 
+#include <glib/gi18n-lib.h>
+
 #include <string>
+
+#include "../Translation.h"
 
 namespace platform::gtk {
 
@@ -11,8 +15,12 @@ std::string Question(WebKitAuthenticationRequest* request) {
     const std::string where = std::string(host != nullptr ? host : "") + ":" +
                               std::to_string(webkit_authentication_request_get_port(request));
     // Whose login it is: the player's proxy, or the server of the page itself.
-    return webkit_authentication_request_is_for_proxy(request) ? "代理服务器 " + where + " 需要用户名和密码。"
-                                                               : "此页面的服务器 " + where + " 需要用户名和密码。";
+    return Format(webkit_authentication_request_is_for_proxy(request)
+                      // TRANSLATORS: %s is the proxy's host and port.
+                      ? _("The proxy server %s asks for a user name and password.")
+                      // TRANSLATORS: %s is the host and port of the page's server.
+                      : _("The server of this page, %s, asks for a user name and password."),
+                  where.c_str());
 }
 
 GtkWidget* AddField(GtkGrid* grid, int row, const char* label, bool secret) {
@@ -35,10 +43,10 @@ CredentialPrompt::CredentialPrompt(WebKitAuthenticationRequest* request, GtkWidg
                                    std::function<void(Outcome)> onDone)
     : m_request(RetainObject(request)), m_onDone(std::move(onDone)) {
     GtkWindow* parent = toplevel != nullptr && GTK_IS_WINDOW(toplevel) ? GTK_WINDOW(toplevel) : nullptr;
-    m_dialog = RetainObject(gtk_dialog_new_with_buttons("需要登录", parent,
+    m_dialog = RetainObject(gtk_dialog_new_with_buttons(_("Login Required"), parent,
                                                         static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL |
                                                                                     GTK_DIALOG_DESTROY_WITH_PARENT),
-                                                        "取消", GTK_RESPONSE_CANCEL, "登录", GTK_RESPONSE_OK, nullptr));
+                                                        _("Cancel"), GTK_RESPONSE_CANCEL, _("Log In"), GTK_RESPONSE_OK, nullptr));
     GtkWidget* dialog = m_dialog.get();
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
     gtk_window_set_position(GTK_WINDOW(dialog), parent != nullptr ? GTK_WIN_POS_CENTER_ON_PARENT : GTK_WIN_POS_CENTER);
@@ -49,8 +57,8 @@ CredentialPrompt::CredentialPrompt(WebKitAuthenticationRequest* request, GtkWidg
     GtkWidget* question = gtk_label_new(Question(request).c_str());
     gtk_label_set_xalign(GTK_LABEL(question), 0);
     gtk_grid_attach(GTK_GRID(grid), question, 0, 0, 2, 1);
-    m_user = AddField(GTK_GRID(grid), 1, "用户名", false);
-    m_password = AddField(GTK_GRID(grid), 2, "密码", true);
+    m_user = AddField(GTK_GRID(grid), 1, _("User name"), false);
+    m_password = AddField(GTK_GRID(grid), 2, _("Password"), true);
     gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), grid);
 
     m_signals.Connect(dialog, "response", +[](GtkDialog*, gint response, gpointer self) {

@@ -1,5 +1,6 @@
 #include "GtkClientMain.h"
 
+#include <glib/gi18n-lib.h>
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
@@ -14,6 +15,8 @@
 #include "../../app/AppSettings.h"
 #include "../../app/COrvexClientApp.h"
 #include "../../app/CommandLine.h"
+#include "../ProductName.h"
+#include "../Translation.h"
 #include "../glib/GObjectPtr.h"
 #include "GlRendererProbe.h"
 #include "GtkPlatform.h"
@@ -38,10 +41,10 @@ void TellRunningClientDoesNotRespond() {
     g_log_structured("varnholt", G_LOG_LEVEL_WARNING, "MESSAGE",
                      "a running client holds the profile but does not answer; not starting a second one");
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_WARNING, GTK_BUTTONS_OK, "%s",
-                                            "Varnholt 客户端已在运行，但没有响应。");
+                                            _("The Varnholt client is already running but does not respond."));
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s",
-                                             "请等待它恢复，或结束正在运行的客户端后再试。");
-    gtk_window_set_title(GTK_WINDOW(box), "Varnholt");
+                                             _("Wait for it to recover, or end the running client and try again."));
+    gtk_window_set_title(GTK_WINDOW(box), kProductName);
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
     gtk_dialog_run(GTK_DIALOG(box));
@@ -80,6 +83,10 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
             return 0;
         case CommandLineAction::Run: break;
     }
+    // The client's own texts in the player's language, from the catalogues of its installation
+    // (GTK has taken the locale from the environment by now). The log and --help stay English.
+    const GCharPtr executable(g_file_read_link("/proc/self/exe", nullptr));
+    OpenCatalogue(CatalogueDirectory(executable ? executable.get() : ""), PlanLanguage(CurrentLocaleVariables()));
     // The desktop entry names the application id as the windows' class.
     gdk_set_program_class(VARNHOLT_APP_ID);
     if (!gtk_init_check(&argc, &argv)) {

@@ -1,5 +1,7 @@
 #include "GtkLoadingIndicator.h"
 
+#include <glib/gi18n-lib.h>
+
 #include <cmath>
 
 #include "AccessibleButtonWidget.h"
@@ -17,8 +19,6 @@ constexpr double kRingWidth = 3.0;
 // The launcher's gold, and the muted tone of its dark panels' lines.
 constexpr double kGold[3] = {0xd9 / 255.0, 0xa0 / 255.0, 0x66 / 255.0};
 constexpr double kTrack[3] = {0x3a / 255.0, 0x2c / 255.0, 0x22 / 255.0};
-constexpr const char* kText = "正在加载…";
-constexpr const char* kSlowText = "页面响应较慢，仍在等待…";
 constexpr int kRetryWidth = 96;
 constexpr int kRetryHeight = 30;
 constexpr int kRetryGap = 16;
@@ -76,7 +76,7 @@ void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
     if (m_retryButton) {
         return;
     }
-    m_retryButton = RetainObject(gtk_button_new_with_label("重试"));
+    m_retryButton = RetainObject(gtk_button_new_with_label(_("Retry")));
     GtkWidget* button = m_retryButton.get();
     const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
     gtk_css_provider_load_from_data(style.get(), kRetryStyle, -1, nullptr);
@@ -146,8 +146,8 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     GtkWidget* area = m_area.get();
     const double width = gtk_widget_get_allocated_width(area);
     const double height = gtk_widget_get_allocated_height(area);
-    const GObjectPtr<PangoLayout> layout =
-        AdoptObject(gtk_widget_create_pango_layout(area, m_retryButton ? kSlowText : kText));
+    const char* text = m_retryButton ? _("The page is slow to answer; still waiting…") : _("Loading…");
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text));
     PangoFontDescription* font = pango_font_description_from_string(kFont);
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);

@@ -1,5 +1,8 @@
 #include "GtkUserInterface.h"
 
+#include <glib/gi18n-lib.h>
+
+#include "../cairo/CairoPainter.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkOverlayLayer.h"
 #include "GtkSingleInstance.h"
@@ -41,6 +44,10 @@ void GtkUserInterface::BringForward() {
 }
 
 void GtkUserInterface::LetAnotherInstanceStart() { m_instance.ReleaseName(); }
+
+int GtkUserInterface::TextWidth(const std::string& utf8, const FontSpec& font) {
+    return cairo::CairoPainter::TextWidth(utf8, font);
+}
 
 namespace {
 // What a run ended by a quit request holds; RunNestedLoop answers such a run with nothing.
@@ -106,7 +113,8 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
                                type, gtkButtons, "%s", text.c_str()));
     GtkWidget* dialog = box.get();
     if (buttons == MessageBoxButtons::SaveCancel) {
-        gtk_dialog_add_buttons(GTK_DIALOG(dialog), "取消", GTK_RESPONSE_CANCEL, "保存", GTK_RESPONSE_ACCEPT, nullptr);
+        gtk_dialog_add_buttons(GTK_DIALOG(dialog), _("Cancel"), GTK_RESPONSE_CANCEL, _("Save"), GTK_RESPONSE_ACCEPT,
+                               nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
     }
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());

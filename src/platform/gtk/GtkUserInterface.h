@@ -31,6 +31,7 @@ public:
                                           TrayEvents& events) override;
     void RequestQuit() override;
     void LetAnotherInstanceStart() override;
+    int TextWidth(const std::string& utf8, const FontSpec& font) override;
     // A second start asked for the client: its current window comes forward.
     void BringForward();
     // Takes the icon off the screen and out of reach now, and frees it from idle.

@@ -1,5 +1,7 @@
 #include "GtkWindowMenu.h"
 
+#include <glib/gi18n-lib.h>
+
 namespace platform::gtk {
 
 namespace {
@@ -30,12 +32,12 @@ void GtkWindowMenu::Popup(const GdkEvent* trigger, const WindowMenuState& state)
     Discard();
     const bool restored = !state.maximized;
     const Entry entries[] = {
-        {"还原", SystemCommand::Restore, state.maximized},
-        {"移动", SystemCommand::Move, restored},
-        {"大小", SystemCommand::Size, restored && state.resizable},
-        {"最小化", SystemCommand::Minimize, state.resizable},
-        {"最大化", SystemCommand::Maximize, restored && state.resizable},
-        {"关闭", SystemCommand::Close, true},
+        {_("Restore"), SystemCommand::Restore, state.maximized},
+        {_("Move"), SystemCommand::Move, restored},
+        {_("Size"), SystemCommand::Size, restored && state.resizable},
+        {_("Minimize"), SystemCommand::Minimize, state.resizable},
+        {_("Maximize"), SystemCommand::Maximize, restored && state.resizable},
+        {_("Close"), SystemCommand::Close, true},
     };
     m_menu = RetainObject(gtk_menu_new());
     GtkWidget* menu = m_menu.get();

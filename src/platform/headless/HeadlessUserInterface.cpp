@@ -1,10 +1,23 @@
 #include "HeadlessUserInterface.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "../Utf8.h"
 #include "HeadlessWindow.h"
 
 namespace platform::headless {
+
+int HeadlessUserInterface::TextWidth(const std::string& utf8, const FontSpec& font) {
+    const double pixels = font.unit == FontUnit::Pixels ? font.size : font.size * 96.0 / 72.0;
+    double width = 0.0;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Character character = DecodeUtf8(utf8, at);
+        width += character.codePoint >= 0x2E80 ? pixels : pixels / 2.0;
+        at += std::max<std::size_t>(character.length, 1);
+    }
+    return static_cast<int>(std::ceil(width));
+}
 
 std::unique_ptr<Window> HeadlessUserInterface::CreateTopLevelWindow(const WindowDescription& description,
                                                                     WindowEvents& events, Window* owner) {

@@ -43,6 +43,8 @@ public:
     void RequestQuit() override;
     bool IsQuitRequested() const override { return m_quitRequested; }
     void LetAnotherInstanceStart() override { ++m_instanceHandOvers; }
+    // No fonts: a wide character (CJK) is the font's pixel size wide, any other half of it.
+    int TextWidth(const std::string& utf8, const FontSpec& font) override;
     int InstanceHandOvers() const { return m_instanceHandOvers; }
 
     // What happens while the next modal run is on screen, in order of the runs. A run whose

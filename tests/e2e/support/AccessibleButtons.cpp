@@ -19,9 +19,10 @@ Environment AccessibleButtons::ClientEnvironment(const SessionBus& bus) {
     return Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address()).Set("NO_AT_BRIDGE", "0");
 }
 
-std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now() const {
-    const CommandResult result =
-        ChildProcess::Run({VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)}, m_environment, std::chrono::seconds(60));
+std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now(Kind kind) const {
+    std::vector<std::string> argv = {VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)};
+    if (kind == Kind::MenuItems) argv.insert(argv.begin() + 1, "--menu-items");
+    const CommandResult result = ChildProcess::Run(argv, m_environment, std::chrono::seconds(60));
     if (!result.Ok()) {
         return std::nullopt;
     }
@@ -46,11 +47,12 @@ std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now() const {
 }
 
 std::vector<AccessibleButton> AccessibleButtons::WaitFor(
-    const std::function<bool(const std::vector<AccessibleButton>&)>& check, std::chrono::milliseconds timeout) const {
+    const std::function<bool(const std::vector<AccessibleButton>&)>& check, std::chrono::milliseconds timeout,
+    Kind kind) const {
     std::vector<AccessibleButton> last;
     WaitUntil(
         [&] {
-            last = Now().value_or(std::vector<AccessibleButton>{});
+            last = Now(kind).value_or(std::vector<AccessibleButton>{});
             return check(last);
         },
         timeout);
@@ -73,6 +75,23 @@ const AccessibleButton* AccessibleButtons::Named(const std::vector<AccessibleBut
         }
     }
     return nullptr;
+}
+
+std::set<std::string> AccessibleButtons::Names(const std::vector<AccessibleButton>& buttons) {
+    std::set<std::string> names;
+    for (const AccessibleButton& button : buttons) {
+        names.insert(button.name);
+    }
+    return names;
+}
+
+std::string AccessibleButtons::Describe(const std::vector<AccessibleButton>& buttons) {
+    std::string text;
+    for (const AccessibleButton& b : buttons) {
+        text += b.name + (b.focused ? " (focused)" : "") + " at " + std::to_string(b.x) + "," + std::to_string(b.y) +
+                " " + std::to_string(b.width) + "x" + std::to_string(b.height) + "\n";
+    }
+    return text.empty() ? "nothing on the accessibility bus\n" : text;
 }
 
 bool AccessibleButtons::Press(const std::string& name) const {

@@ -61,6 +61,13 @@ ClientInstall::ClientInstall(Options options)
         throw std::runtime_error("no client executable to install: '" + m_options.executable.string() + "'");
     }
     CopyExecutable(m_options.executable, Executable());
+    // The catalogues of the client's texts, where an installation keeps them: share/locale
+    // beside the folder of the executable (a build tree has them there too).
+    const std::filesystem::path catalogues = m_options.executable.parent_path().parent_path() / "share" / "locale";
+    if (std::filesystem::is_directory(catalogues)) {
+        std::filesystem::create_directories(Root() / "share");
+        std::filesystem::copy(catalogues, Root() / "share" / "locale", std::filesystem::copy_options::recursive);
+    }
     std::string config;
     for (const std::string& line : m_options.configLines) {
         if (!config.empty()) config += m_options.lineEnding;
@@ -119,7 +126,9 @@ Environment ClientInstall::PrepareEnvironment(const DisplaySession& display) con
         .Set("NO_AT_BRIDGE", "1")
         // No session bus: nothing of the developer's desktop may answer for the client.
         .Unset("DBUS_SESSION_BUS_ADDRESS");
-    if (!environment.Get("LANG")) environment.Set("LANG", "C.UTF-8");
+    // The player's language is the test's, never the developer's: a "C" locale speaks
+    // Chinese, as the tests expect unless they set LANG themselves.
+    environment.Set("LANG", "C.UTF-8").Unset("LANGUAGE").Unset("LC_ALL").Unset("LC_MESSAGES");
     return environment;
 }
 

@@ -20,6 +20,7 @@ class DisplaySession;
 // A throw-away installation of the client, laid out as a user would have it:
 //
 //   <tmp>/app/orvex-client           copy of the built executable
+//   <tmp>/share/locale/...           the catalogues of its texts, from beside it
 //   <tmp>/app/pm_config.ini          the given lines
 //   <tmp>/app/game/OrvexClient       stand-in external game client (optional)
 //   <tmp>/home/...                   HOME and the XDG directories, empty at first

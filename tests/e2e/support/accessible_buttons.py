@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Lists the push buttons of one process's windows as assistive technologies see them, or
-presses one through its action.
+presses one through its action; or lists the items of its menus.
 
     accessible_buttons.py PID            one line a button: name<TAB>states<TAB>x y width height
     accessible_buttons.py PID NAME       does the button's first action ("click")
+    accessible_buttons.py --menu-items PID   the same lines for the items of its menus on screen
 
 Exit status 3 while the process has not registered with the accessibility bus yet, 4 when
 the named button is not there."""
@@ -17,7 +18,7 @@ from gi.repository import Atspi  # noqa: E402
 # Only these are walked into: a page's own tree is the web engine's, and large.
 CONTAINERS = {
     Atspi.Role.APPLICATION, Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER,
-    Atspi.Role.PANEL, Atspi.Role.LAYERED_PANE, Atspi.Role.DIALOG,
+    Atspi.Role.PANEL, Atspi.Role.LAYERED_PANE, Atspi.Role.DIALOG, Atspi.Role.MENU, Atspi.Role.POPUP_MENU,
 }
 STATES = [("focused", Atspi.StateType.FOCUSED), ("focusable", Atspi.StateType.FOCUSABLE),
           ("showing", Atspi.StateType.SHOWING)]
@@ -35,28 +36,31 @@ def application(pid):
     return None
 
 
-def buttons(node):
+def nodes(node, role_wanted):
     role = node.get_role()
-    if role == Atspi.Role.PUSH_BUTTON:
-        yield node
+    if role == role_wanted:
+        if role != Atspi.Role.MENU_ITEM or node.get_state_set().contains(Atspi.StateType.SHOWING):
+            yield node
         return
     if role not in CONTAINERS:
         return
     for index in range(node.get_child_count()):
         child = node.get_child_at_index(index)
         if child is not None:
-            yield from buttons(child)
+            yield from nodes(child, role_wanted)
 
 
 def main():
-    pid = int(sys.argv[1])
+    menu_items = sys.argv[1] == "--menu-items"
+    arguments = sys.argv[2:] if menu_items else sys.argv[1:]
+    pid = int(arguments[0])
     app = application(pid)
     if app is None:
         return 3
-    found = list(buttons(app))
-    if len(sys.argv) > 2:
+    found = list(nodes(app, Atspi.Role.MENU_ITEM if menu_items else Atspi.Role.PUSH_BUTTON))
+    if len(arguments) > 1:
         for button in found:
-            if button.get_name() == sys.argv[2]:
+            if button.get_name() == arguments[1]:
                 return 0 if button.get_action_iface().do_action(0) else 1
         return 4
     for button in found:
