@@ -209,13 +209,7 @@ class Client:
                  f"home={base}/home.html", f"service={base}/service.html", f"bbs={base}/bbs.html",
                  f"charge={base}/charge.html"]
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": display.name,
-                    "HOME": str(folder / "home")}
-        for variable, name in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                               ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime")):
-            self.env[variable] = str(folder / "home" / name)
-            Path(self.env[variable]).mkdir(parents=True, mode=0o700)
-        self.env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
+        self.env = startup.fresh_environment(display.name, folder)
         display.forget_accessibility_bus()
         self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -309,22 +303,6 @@ class TrayHost:
 
 
 # --- What is measured -----------------------------------------------------------------
-
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pids):
-    """User and system time each process has used so far; gone ones are left out."""
-    used = {}
-    for pid in pids:
-        try:
-            stat = Path(f"/proc/{pid}/stat").read_text()
-        except OSError:
-            continue
-        # The name may hold spaces and parentheses: the fields start after the last ')'.
-        fields = stat[stat.rindex(")") + 2:].split()
-        used[pid] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-    return used
 
 def status_value(pid, key):
     try:
@@ -437,10 +415,10 @@ class Soak:
         # The window is gone at once; the page learns it a moment later.
         startup.wait_until(hidden, self.args.timeout, "the page out of sight")
         tree = startup.process_tree([self.client.process.pid])
-        before, started = cpu_seconds(tree), time.monotonic()
+        before, started = startup.cpu_seconds(tree), time.monotonic()
         # The stay itself is what is measured: its length is the point.
         time.sleep(self.args.tray_seconds)
-        after, elapsed = cpu_seconds(tree), time.monotonic() - started
+        after, elapsed = startup.cpu_seconds(tree), time.monotonic() - started
         reports = hidden()
         self.client.double_click_tray_icon()
         startup.wait_until(lambda: self.client.viewable(self.client.window), self.args.timeout, "the window back")
