@@ -252,11 +252,13 @@ class Program:
     """One way of showing the game page: how it starts, on which scenes, and whether the page
     is told to get no WebGL."""
 
-    def __init__(self, name, label, webgl_scenes_only=False, page_webgl_off=False):
+    def __init__(self, name, label, webgl_scenes_only=False, page_webgl_off=False, env=None, binary=None):
         self.name = name
         self.label = label
         self.webgl_scenes_only = webgl_scenes_only
         self.page_webgl_off = page_webgl_off
+        self.env = env or {}  # only this program's
+        self.binary = binary  # another build of the client
 
     def plays(self, scene):
         return scene in WEBGL_SCENES or not self.webgl_scenes_only
@@ -273,6 +275,16 @@ PROGRAMS = [
 ]
 
 
+def client_variant(spec):
+    """--variant NAME:KEY=VALUE,...: the client once more, with these variables, or another
+    build of it (binary=PATH), measured beside the others: how a try is compared."""
+    name, _, settings = spec.partition(":")
+    env = dict(setting.split("=", 1) for setting in settings.split(",") if "=" in setting)
+    binary = env.pop("binary", None)
+    return Program(f"client-{name}", f"the game window, {name}", env=env,
+                   binary=Path(binary).resolve() if binary else None)
+
+
 def browser_binary(name):
     return shutil.which({"chromium": "chromium", "firefox": "firefox-esr"}[name])
 
@@ -281,7 +293,7 @@ def program_command(program, binaries, url, run_dir, server_base):
     if program.name.startswith("client"):
         install = run_dir / "install"
         install.mkdir()
-        shutil.copy2(binaries["client"], install / "orvex-client")
+        shutil.copy2(program.binary or binaries["client"], install / "orvex-client")
         lines = [f"page={url}", "platform=rediruri", "airclient=false", f"home={server_base}/home",
                  f"service={server_base}/service", f"bbs={server_base}/bbs", f"charge={server_base}/charge"]
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
@@ -302,7 +314,9 @@ def program_version(program, binaries):
     if program.name in BROWSERS:
         found = subprocess.run([browser_binary(program.name), "--version"], capture_output=True, text=True)
         return (found.stdout.strip().splitlines() or ["?"])[-1]
-    return str(binaries["client" if program.name.startswith("client") else "floor"])
+    if program.name.startswith("client"):
+        return " ".join([str(program.binary or binaries["client"])] + [f"{k}={v}" for k, v in program.env.items()])
+    return str(binaries["floor"])
 
 
 # --- One run --------------------------------------------------------------------------
@@ -334,6 +348,7 @@ class Bench:
         try:
             env = startup.fresh_environment(self.display.name, run_dir)
             env["MOZ_CRASHREPORTER_DISABLE"] = "1"
+            env.update(program.env)
             self.display.forget_accessibility_bus()
             bus = subprocess.Popen(namespace.command(["dbus-daemon", "--session", "--nofork", "--print-address=1"]),
                                    env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -357,8 +372,14 @@ class Bench:
                 server.reports.wait("first", self.args.timeout)
                 server.reports.wait("start", self.args.warm_up + self.args.timeout)
                 before = self.cpu(process.pid, keep)
+                profile = self.start_profile(run_id, process.pid, keep)
+                if profile:
+                    keep.add(profile.pid)  # not the program's
                 _, end = server.reports.wait("end", self.args.seconds + self.args.timeout)
                 after = self.cpu(process.pid, keep)
+                if profile:
+                    profile.send_signal(signal.SIGINT)
+                    profile.wait()
                 if self.args.screenshots:
                     self.args.screenshots.mkdir(parents=True, exist_ok=True)
                     subprocess.run(["import", "-window", "root", str(self.args.screenshots / f"{run_id}.png")],
@@ -367,6 +388,12 @@ class Bench:
                 raise startup.RunFailed(f"{failure}; output:\n{startup.tail(output_path)}") from None
             if end.get("hidden"):
                 raise startup.RunFailed("the game page was out of sight while it was measured")
+            canvas, viewport = end.get("canvas", [0, 0]), end.get("viewport", [0, 0, 1])
+            if canvas[0] * canvas[1] < 0.9 * viewport[0] * viewport[1] * viewport[2] ** 2:
+                # Asteroids sizes its canvas once, at load: a window that took its size later
+                # shows a smaller game, which draws fewer pixels.
+                raise startup.RunFailed(f"the game's canvas ({canvas[0]}×{canvas[1]}) is smaller than its page "
+                                        f"({viewport[0]}×{viewport[1]}): it was laid out before the window took its size")
             tree = self.tree(process.pid, keep)
             memory = [startup.memory_kib(pid) for pid in tree]
             self.samples += 1
@@ -400,6 +427,16 @@ class Bench:
                 print(f"kept {run_dir}")
             else:
                 shutil.rmtree(run_dir, ignore_errors=True)
+
+    def start_profile(self, run_id, pid, keep):
+        """perf sampling the program's processes and the X server through the measured span."""
+        if not self.args.perf:
+            return None
+        self.args.perf.mkdir(parents=True, exist_ok=True)
+        pids = ",".join(str(found) for found in self.tree(pid, keep) + [self.display.xvfb.pid])
+        return subprocess.Popen(["perf", "record", "-q", "-e", "cpu-clock", "-F", "997", "-g", "-p", pids,
+                                 "-o", str(self.args.perf / f"{run_id}.data")],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def tree(self, pid, keep):
         """The program's processes, and those it left to us (we are their subreaper)."""
@@ -473,6 +510,8 @@ def main():
     parser.add_argument("--scenes", default=",".join(SCENES), help="comma-separated: " + ", ".join(SCENES))
     parser.add_argument("--programs", default=",".join(program.name for program in PROGRAMS),
                         help="comma-separated: " + ", ".join(program.name for program in PROGRAMS))
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME:KEY=VALUE,...",
+                        help="the client once more with these variables (binary=PATH: another build), after the client")
     parser.add_argument("--warm-up", type=float, default=6.0, help="seconds of play before the measured span")
     parser.add_argument("--seconds", type=float, default=12.0, help="seconds measured")
     parser.add_argument("--cache", type=Path,
@@ -483,6 +522,7 @@ def main():
     parser.add_argument("-v", "--verbose", action="store_true", help="each run and its CPU time per process")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
     parser.add_argument("--screenshots", type=Path, help="a folder for a screenshot at the end of each run's span")
+    parser.add_argument("--perf", type=Path, help="a folder for a perf profile of each run's span (linux-perf)")
     parser.add_argument("--markdown", action="store_true", help="print the tables in Markdown")
     args = parser.parse_args()
     scenes = [scene for scene in args.scenes.split(",") if scene]
@@ -495,8 +535,11 @@ def main():
         # The demos load a script from outside; they run only where they cannot reach it.
         parser.error("runs as root only: every program gets a network namespace of its own (unshare -n)")
     programs = []
-    for program in PROGRAMS:
-        if program.name not in names:
+    variants = [client_variant(spec) for spec in args.variant]
+    if len({program.name for program in PROGRAMS + variants}) != len(PROGRAMS) + len(variants):
+        parser.error("a variant's name is taken")
+    for program in PROGRAMS[:1] + variants + PROGRAMS[1:]:
+        if program.name not in names and program not in variants:
             continue
         if program.name in BROWSERS and browser_binary(program.name) is None:
             package = {"chromium": "chromium", "firefox": "firefox-esr"}[program.name]
