@@ -9,9 +9,7 @@ prints medians and ratios to the better browser.
 See README.md beside this file."""
 
 import argparse
-import base64
 import ctypes
-import hashlib
 import http.server
 import json
 import os
@@ -20,7 +18,6 @@ import signal
 import statistics
 import subprocess
 import sys
-import tarfile
 import tempfile
 import threading
 import time
@@ -30,10 +27,8 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "startup"))
 import run as startup  # noqa: E402  (the start-up benchmark's display, processes and build)
+import game as package  # noqa: E402
 
-GAME = "p2@0.7.1"
-# The registry's own integrity of that version: a changed tarball is another game.
-GAME_INTEGRITY = "sha512-wJxG87tHPlAO1iwGettkiU4ptoytQDoJSeP+PV8aZVT//ZHlD2H2uMtIPnQG8MXAaGR9OI1o1pqBV1g/fpNgNw=="
 SCENES = {"asteroids": "examples/canvas/asteroids.html", "car": "demos/car.html", "ragdoll": "demos/ragdoll.html"}
 # Scenes the package draws with WebGL where it is offered (the Pixi renderer it bundles),
 # with its 2D renderer where not.
@@ -41,8 +36,6 @@ WEBGL_SCENES = {"car", "ragdoll"}
 SCREEN = "1600x1000"
 PAGES = HERE / "pages"
 PROBE = (PAGES / "probe.js").read_bytes()
-TYPES = {".html": "text/html; charset=utf-8", ".js": "application/javascript", ".css": "text/css",
-         ".png": "image/png", ".jpg": "image/jpeg", ".json": "application/json", ".svg": "image/svg+xml"}
 BROWSERS = ("chromium", "firefox")
 CLONE_NEWNET = 0x40000000
 # The browsers' windows are maximised by the window manager as they map; the client's game
@@ -84,31 +77,6 @@ CHROMIUM_FLAGS = [
     "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-breakpad",
     "--disable-client-side-phishing-detection", "--password-store=basic", "--start-maximized",
 ]
-
-
-# --- The game -------------------------------------------------------------------------
-
-def integrity(path):
-    return "sha512-" + base64.b64encode(hashlib.sha512(path.read_bytes()).digest()).decode()
-
-
-def fetch_game(cache):
-    """The package's folder, fetched from the npm registry into the cache the first time."""
-    folder = cache / GAME.replace("@", "-")
-    if (folder / "package" / "package.json").is_file():
-        return folder / "package"
-    cache.mkdir(parents=True, exist_ok=True)
-    print(f"fetching {GAME} from the npm registry into {cache}", flush=True)
-    packed = subprocess.run(["npm", "pack", GAME, "--json", "--pack-destination", str(cache)], cwd=cache,
-                            check=True, capture_output=True, text=True)
-    tarball = cache / json.loads(packed.stdout)[0]["filename"]
-    if integrity(tarball) != GAME_INTEGRITY:
-        raise startup.RunFailed(f"{tarball} is not {GAME} as the registry published it")
-    unpacked = Path(tempfile.mkdtemp(prefix="unpack-", dir=cache))
-    with tarfile.open(tarball) as archive:
-        archive.extractall(unpacked, filter="data")
-    unpacked.rename(folder)
-    return folder / "package"
 
 
 # --- Network namespaces ---------------------------------------------------------------
@@ -172,7 +140,7 @@ class PlayHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         path, _, query = self.path.partition("?")
         if path == "/signin.html":
-            self.answer(200, (PAGES / "signin.html").read_bytes(), TYPES[".html"])
+            self.answer(200, (PAGES / "signin.html").read_bytes(), package.TYPES[".html"])
         elif path == "/game/play.htm":
             # The game entry the client recognises; the scene's page lives under /p2/ as in
             # the package, its scripts beside it.
@@ -190,18 +158,12 @@ class PlayHandler(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
 
     def serve_game_file(self, relative):
-        root = self.server.game
-        file = (root / urllib.parse.unquote(relative)).resolve()
-        if root not in file.parents or not file.is_file():
+        # The probe before anything of the page's own, so that it wraps what the game uses.
+        found = package.file_answer(self.server.game, urllib.parse.unquote(relative), PROBE)
+        if found is None:
             self.send_error(404)
             return
-        body = file.read_bytes()
-        if file.suffix == ".html":
-            # The probe before anything of the page's own, so that it wraps what the game uses.
-            head = body.lower().find(b"<head>")
-            at = head + len(b"<head>") if head >= 0 else 0
-            body = body[:at] + b"<script>" + PROBE + b"</script>" + body[at:]
-        self.answer(200, body, TYPES.get(file.suffix, "application/octet-stream"))
+        self.answer(200, *found)
 
     def do_POST(self):
         if self.path != "/report":
@@ -515,7 +477,7 @@ def main():
     parser.add_argument("--warm-up", type=float, default=6.0, help="seconds of play before the measured span")
     parser.add_argument("--seconds", type=float, default=12.0, help="seconds measured")
     parser.add_argument("--cache", type=Path,
-                        default=Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache")) / "varnholt-bench",
+                        default=package.default_cache(),
                         help="where the game package is kept")
     parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
     parser.add_argument("--timeout", type=float, default=60.0, help="seconds a run may wait beyond its span")
@@ -542,12 +504,12 @@ def main():
         if program.name not in names and program not in variants:
             continue
         if program.name in BROWSERS and browser_binary(program.name) is None:
-            package = {"chromium": "chromium", "firefox": "firefox-esr"}[program.name]
-            print(f"{program.label} is not installed (apt-get install {package}): skipped")
+            debian = {"chromium": "chromium", "firefox": "firefox-esr"}[program.name]
+            print(f"{program.label} is not installed (apt-get install {debian}): skipped")
             continue
         programs.append(program)
 
-    game = fetch_game(args.cache)
+    game = package.fetch(args.cache)
     binaries = startup.build(args.preset)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     libc = ctypes.CDLL(None, use_errno=True)
@@ -563,7 +525,7 @@ def main():
     try:
         print(f"display {display.name} ({SCREEN}), {os.cpu_count()} cores, load average "
               f"{os.getloadavg()[0]:.2f}; {args.rounds} rounds of {args.warm_up:.0f} s warm-up and "
-              f"{args.seconds:.0f} s measured; {GAME} in {game}")
+              f"{args.seconds:.0f} s measured; {package.PACKAGE} in {game}")
         for program in programs:
             print(f"  {program.name}: {program_version(program, binaries)}")
         for _ in range(args.rounds):
