@@ -5,8 +5,8 @@
 #
 #   scripts/check-mutations.sh [NAME...]    all of scripts/mutations/*.txt, or those named
 #
-# A mutation file says what breaks, which tests should see it ("unit": the unit and painter
-# test programs, or "e2e <gtest filter>" for a fault only the real backend shows) and where; then, after a "Replace:" line,
+# A mutation file says what breaks, which tests should see it ("unit", or "e2e <gtest
+# filter>" for a fault only the real backend shows) and where; then, after a "Replace:" line,
 # the text to change (it must occur exactly once in the file; it may span lines), and after
 # a "With:" line what it becomes, to the end of the file:
 #
@@ -116,16 +116,15 @@ build_targets() {  # build_targets LOG TARGET...
 # run_tests KIND FILTER LOG: 0 when every selected test passes.
 run_tests() {  # end-to-end tests isolated as ctest runs them: loopback only, X sockets their own
     local kind="$1" filter="$2" log="$3"
-    if [[ "$kind" == unit ]]; then  # the programs of the tests labelled unit
-        timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1 &&
-            timeout 600 "$build/tests/painter/orvex_painter_tests" --gtest_brief=1 >>"$log" 2>&1
+    if [[ "$kind" == unit ]]; then
+        timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1
     else
         timeout 1800 "$src/tests/e2e/run-isolated.sh" "$build/tests/e2e/e2e_client_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     fi
 }
 
 targets_for() {  # targets_for KIND
-    if [[ "$1" == unit ]]; then echo orvex_unit_tests orvex_painter_tests; else echo orvex-client e2e_client_tests; fi
+    if [[ "$1" == unit ]]; then echo orvex_unit_tests; else echo orvex-client e2e_client_tests; fi
 }
 
 # The unmutated copy must build and pass whatever a mutation will run, or a failure would

@@ -6,51 +6,38 @@ namespace platform::gtk {
 
 namespace {
 
-// Asks the frame only what it keeps out of its paint (its client area) and draws nothing.
-class ExclusionProbe final : public Painter {
+// Passes everything on and remembers what the frame keeps out of its paint, so that the
+// copy onto the window leaves the same area alone.
+class ExclusionRecorder final : public Painter {
 public:
-    explicit ExclusionProbe(Size size) : m_size(size) {}
-    Size SurfaceSize() const override { return m_size; }
-    void ExcludeClip(const Rect& rect) override { excluded.push_back(rect); }
-    Rect ClipBox() const override { return {0, 0, m_size.width, m_size.height}; }
-    void DrawImage(const Image&, const Rect&, const Rect&) override {}
-    void DrawImageAt(const Image&, Point) override {}
-    void DrawText(const std::string&, const FontSpec&, Color, Point) override {}
-    void DrawTextCentered(const std::string&, const FontSpec&, Color, const Rect&) override {}
+    explicit ExclusionRecorder(Painter& target) : m_target(target) {}
+    Size SurfaceSize() const override { return m_target.SurfaceSize(); }
+    void ExcludeClip(const Rect& rect) override {
+        excluded.push_back(rect);
+        m_target.ExcludeClip(rect);
+    }
+    Rect ClipBox() const override { return m_target.ClipBox(); }
+    void DrawImage(const Image& image, const Rect& destination, const Rect& source) override {
+        m_target.DrawImage(image, destination, source);
+    }
+    void DrawImageAt(const Image& image, Point topLeft) override { m_target.DrawImageAt(image, topLeft); }
+    void DrawText(const std::string& utf8, const FontSpec& font, Color color, Point origin) override {
+        m_target.DrawText(utf8, font, color, origin);
+    }
+    void DrawTextCentered(const std::string& utf8, const FontSpec& font, Color color, const Rect& box) override {
+        m_target.DrawTextCentered(utf8, font, color, box);
+    }
 
     std::vector<Rect> excluded;
 
 private:
-    Size m_size;
+    Painter& m_target;
 };
-
-// Whether cr's clip lies inside one of the rectangles.
-bool ClipInside(cairo_t* cr, const std::vector<Rect>& rects) {
-    double left = 0;
-    double top = 0;
-    double right = 0;
-    double bottom = 0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
-    for (const Rect& rect : rects) {
-        if (left >= rect.left && top >= rect.top && right <= rect.right && bottom <= rect.bottom) {
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
 void SkinnedFrameSurface::Paint(cairo_t* cr, Size windowSize, int scale, WindowEvents& events) {
     if (windowSize.width <= 0 || windowSize.height <= 0 || scale <= 0) {
-        return;
-    }
-    // What the frame keeps out of its paint now: a page that draws every frame (a game)
-    // damages only its own place, where nothing of the frame shows, and the frame's whole
-    // picture would be painted again for nothing.
-    ExclusionProbe probe(windowSize);
-    events.OnNcPaint(probe);
-    if (ClipInside(cr, probe.excluded)) {
         return;
     }
     if (!m_surface || m_size != windowSize || m_scale != scale) {
@@ -60,12 +47,14 @@ void SkinnedFrameSurface::Paint(cairo_t* cr, Size windowSize, int scale, WindowE
         m_size = windowSize;
         m_scale = scale;
     }
+    std::vector<Rect> excluded;
     {
         cairo::CairoPainter target(m_surface.get());
-        events.OnNcPaint(target);
+        ExclusionRecorder painter(target);
+        events.OnNcPaint(painter);
+        excluded = std::move(painter.excluded);
     }
     cairo_surface_flush(m_surface.get());
-    const std::vector<Rect>& excluded = probe.excluded;
     cairo_save(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_rectangle(cr, 0, 0, windowSize.width, windowSize.height);

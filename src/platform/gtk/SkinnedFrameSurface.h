@@ -17,8 +17,6 @@ public:
     // Paints the frame through the window's handler and copies it onto cr. The picture has
     // the window's device pixels (scale of them to a logical pixel), so that text and
     // edges are drawn at the screen's resolution, not scaled up.
-    // Nothing is painted when cr's clip lies inside what the frame keeps out of its paint
-    // (the client area): the handler is then asked only for that.
     void Paint(cairo_t* cr, Size windowSize, int scale, WindowEvents& events);
 
 private:
