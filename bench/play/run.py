@@ -484,6 +484,8 @@ def main():
     parser.add_argument("-v", "--verbose", action="store_true", help="each run and its CPU time per process")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder")
     parser.add_argument("--screenshots", type=Path, help="a folder for a screenshot at the end of each run's span")
+    parser.add_argument("--no-shm", action="store_true",
+                        help="the X server without shared memory (MIT-SHM) for every program: what it saves")
     parser.add_argument("--perf", type=Path, help="a folder for a perf profile of each run's span (linux-perf)")
     parser.add_argument("--markdown", action="store_true", help="print the tables in Markdown")
     args = parser.parse_args()
@@ -520,7 +522,8 @@ def main():
     (config_dir / "rc.xml").write_text(OPENBOX_CONFIG)
     results = {scene: {program.name: [] for program in programs if program.plays(scene)} for scene in scenes}
     failures = 0
-    display = startup.Display(None, size=SCREEN, openbox_config=config_dir / "rc.xml")
+    display = startup.Display(None, size=SCREEN, openbox_config=config_dir / "rc.xml",
+                              xvfb_args=["-extension", "MIT-SHM"] if args.no_shm else [])
     bench = Bench(args, binaries, game, display)
     try:
         print(f"display {display.name} ({SCREEN}), {os.cpu_count()} cores, load average "

@@ -234,10 +234,10 @@ def cpu_seconds(pids):
 class Display:
     """Xvfb, openbox and the map watcher, shared by every run."""
 
-    def __init__(self, map_watch, size="1920x1080", openbox_config=None):
+    def __init__(self, map_watch, size="1920x1080", openbox_config=None, xvfb_args=()):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
+                                      "-nolisten", "tcp", *xvfb_args], pass_fds=[write_end],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
