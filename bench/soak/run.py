@@ -26,9 +26,15 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "startup"))
 import run as startup  # noqa: E402  (the start-up benchmark's display, processes and build)
+sys.path.insert(0, str(HERE.parent / "play"))
+import game as real_game  # noqa: E402  (the play benchmark's game from the npm registry)
 
 PORTAL = startup.ROOT / "res" / "demo" / "portal"
 GAME_PATH = "/game/play.html"
+# With --game: the real game's page in the demo's game page's place, its scripts under /p2/.
+REAL_GAME_PAGE = "examples/canvas/asteroids.html"
+REAL_GAME_HEAD = b'<base href="/p2/examples/canvas/">'
+ISOLATED = startup.ROOT / "tests" / "e2e" / "run-isolated.sh"
 # Entered on load: the soak is about the game window, not the sign-in.
 SIGNIN_PAGE = b"""<!doctype html><html><head><meta charset="utf-8"><title>Sign in</title></head>
 <body><script>addEventListener("load", function () { location.href = "/game/play.html?server_id=S1"; });</script>
@@ -50,7 +56,7 @@ AGENT = b"""<script>
     }
     if (mode !== "idle") return;
     var seconds = 0, started = Date.now(), clock = document.createElement("span");
-    document.querySelector(".facts").appendChild(clock);
+    (document.querySelector(".facts") || document.body).appendChild(clock);
     // Ten of the hour's seconds a callback: the canvas game's frames keep the page busy, and
     // one second a callback took minutes.
     var timer = setInterval(function () {
@@ -71,11 +77,23 @@ AGENT = b"""<script>
   });
 })();
 </script>"""
+# Put into the real game's page: it reports each load as the demo's game page does, and each
+# new press of the thrust key, so that a play knows the game had the keys.
+GAME_LOAD_REPORT = b"""<script>
+addEventListener("load", function () { fetch("/log?page_version=real-game", { cache: "no-store" }).catch(function () {}); });
+addEventListener("keydown", function (event) {
+  if (event.keyCode === 38 && !event.repeat) fetch("/log?played=1", { cache: "no-store" }).catch(function () {});
+});
+</script>"""
 TYPES = {".html": "text/html; charset=utf-8", ".css": "text/css", ".svg": "image/svg+xml"}
 # The web process's crash reloads are bounded to three a minute: crashes at least this far
 # apart never reach the bound.
 CRASH_SPACING_S = 21.0
-PLURALS = {"reload": "reloads", "clear": "clears", "crash": "crashes", "idle": "idle hours", "tray": "tray stays"}
+PLURALS = {"reload": "reloads", "clear": "clears", "crash": "crashes", "idle": "idle hours", "tray": "tray stays",
+           "play": "plays", "hide": "hides"}
+# The real game's keys: thrust and shoot all through a play, turning one way or the other.
+PLAY_KEYS = ("Up", "space")
+TURN_KEYS = ("Left", "Right")
 RELOAD_BUTTON, CLEAR_BUTTON, MINIMISE_BUTTON, CAPTION_Y = 200, 155, 64, 20  # from the window's right edge; y
 
 
@@ -119,7 +137,7 @@ class SoakHandler(http.server.BaseHTTPRequestHandler):
         if path == "/log":
             if query.startswith("timers="):
                 self.server.reports.add_tick(dict(urllib.parse.parse_qsl(query)))
-            for kind in ("page_version", "frame_version", "idle"):
+            for kind in ("page_version", "frame_version", "idle", "played"):
                 if query.startswith(kind + "=") or ("&" + kind + "=") in query:
                     self.server.reports.add(kind)
             self.answer(204, b"", None)
@@ -130,11 +148,25 @@ class SoakHandler(http.server.BaseHTTPRequestHandler):
             self.answer(200, json.dumps(status).encode(), "application/json")
         elif path == "/soak/mode":
             self.answer(200, self.server.take_mode().encode(), "text/plain")
+        elif self.server.game_root and path == GAME_PATH:
+            self.serve_real_game()
+        elif self.server.game_root and path.startswith("/p2/"):
+            found = real_game.file_answer(self.server.game_root, urllib.parse.unquote(path[len("/p2/"):]), None)
+            if found is None:
+                self.send_error(404)
+                return
+            self.answer(200, *found, "max-age=3600")
         else:
             self.serve_file(path)
 
     def do_POST(self):
         self.answer(204 if self.path.startswith("/log") else 404, b"", None)
+
+    def serve_real_game(self):
+        body, content_type = real_game.file_answer(self.server.game_root, REAL_GAME_PAGE, None)
+        head = body.lower().find(b"<head>") + len(b"<head>")
+        body = body[:head] + REAL_GAME_HEAD + GAME_LOAD_REPORT + body[head:]
+        self.answer(200, body.replace(b"</body>", AGENT + b"</body>"), content_type)
 
     def serve_file(self, path):
         file = (PORTAL / path.lstrip("/")).resolve()
@@ -166,6 +198,7 @@ class SoakServer(http.server.ThreadingHTTPServer):
     def __init__(self, reports):
         super().__init__(("127.0.0.1", 0), SoakHandler)
         self.reports = reports
+        self.game_root = None  # the real game's package, with --game
         self.frame_origin = ""
         self._mode = "play"
         self._lock = threading.Lock()
@@ -209,13 +242,7 @@ class Client:
                  f"home={base}/home.html", f"service={base}/service.html", f"bbs={base}/bbs.html",
                  f"charge={base}/charge.html"]
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": display.name,
-                    "HOME": str(folder / "home")}
-        for variable, name in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                               ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime")):
-            self.env[variable] = str(folder / "home" / name)
-            Path(self.env[variable]).mkdir(parents=True, mode=0o700)
-        self.env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
+        self.env = startup.fresh_environment(display.name, folder)
         display.forget_accessibility_bus()
         self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
@@ -310,22 +337,6 @@ class TrayHost:
 
 # --- What is measured -----------------------------------------------------------------
 
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
-
-
-def cpu_seconds(pids):
-    """User and system time each process has used so far; gone ones are left out."""
-    used = {}
-    for pid in pids:
-        try:
-            stat = Path(f"/proc/{pid}/stat").read_text()
-        except OSError:
-            continue
-        # The name may hold spaces and parentheses: the fields start after the last ')'.
-        fields = stat[stat.rindex(")") + 2:].split()
-        used[pid] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
-    return used
-
 def status_value(pid, key):
     try:
         for line in Path(f"/proc/{pid}/status").read_text().splitlines():
@@ -359,9 +370,10 @@ def sample(client):
 
 # --- The steps ------------------------------------------------------------------------
 
-def plan(reloads, clears, crashes, idles, trays):
+def plan(reloads, clears, crashes, idles, trays, plays=0, hides=0):
     """The steps in an even mix: each next step is the kind furthest behind its share."""
-    counts = {"reload": reloads, "clear": clears, "crash": crashes, "idle": idles, "tray": trays}
+    counts = {"reload": reloads, "clear": clears, "crash": crashes, "idle": idles, "tray": trays, "play": plays,
+              "hide": hides}
     total = sum(counts.values())
     done = {kind: 0 for kind in counts}
     steps = []
@@ -379,7 +391,7 @@ class Soak:
         self.server = server
         self.args = args
         self.last_crash = 0.0
-        self.done = {"reload": 0, "clear": 0, "crash": 0, "idle": 0, "tray": 0}
+        self.done = {"reload": 0, "clear": 0, "crash": 0, "idle": 0, "tray": 0, "play": 0, "hide": 0}
         self.tray_stays = []
 
     def wait_for_page(self, count, what):
@@ -437,10 +449,10 @@ class Soak:
         # The window is gone at once; the page learns it a moment later.
         startup.wait_until(hidden, self.args.timeout, "the page out of sight")
         tree = startup.process_tree([self.client.process.pid])
-        before, started = cpu_seconds(tree), time.monotonic()
+        before, started = startup.cpu_seconds(tree), time.monotonic()
         # The stay itself is what is measured: its length is the point.
         time.sleep(self.args.tray_seconds)
-        after, elapsed = cpu_seconds(tree), time.monotonic() - started
+        after, elapsed = startup.cpu_seconds(tree), time.monotonic() - started
         reports = hidden()
         self.client.double_click_tray_icon()
         startup.wait_until(lambda: self.client.viewable(self.client.window), self.args.timeout, "the window back")
@@ -456,6 +468,33 @@ class Soak:
         detail = ", ".join(f"{name} {share:.2f}" for name, share in sorted(per_process.items(), key=lambda i: -i[1]))
         print(f"       tray: {elapsed:.0f} s hidden, {stay['cpu']:.2f} % of a core ({detail}); the timers page's 100 ms "
               f"timer {stay['ticks_per_second']:.2f} ticks/s, {stay['frames']} animation frames", flush=True)
+
+    def play(self):
+        """The player at the keys for --play-seconds: thrust and shoot, turning one way or the
+        other, the view given the focus by a click in its middle first."""
+        turn = TURN_KEYS[self.done["play"] % 2]
+        expected = self.reports.count("played") + 1
+        self.client.tool("xdotool", "windowactivate", "--sync", str(self.client.window))
+        geometry = dict(line.split("=", 1) for line in
+                        self.client.tool("xdotool", "getwindowgeometry", "--shell", str(self.client.window)).stdout.split())
+        self.client.move_pointer(int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+                                 int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+        self.client.tool("xdotool", "click", "1")
+        self.client.tool("xdotool", "keydown", *PLAY_KEYS, turn)
+        try:
+            time.sleep(self.args.play_seconds)
+        finally:
+            self.client.tool("xdotool", "keyup", *PLAY_KEYS, turn)
+        if not self.reports.wait_for("played", expected, self.args.timeout):
+            raise startup.RunFailed(f"the game did not get the keys; client output:\n{self.client.tail()}")
+
+    def hide(self):
+        """Into the tray for --hide-seconds and back by the icon's double click."""
+        self.client.click_caption_button(MINIMISE_BUTTON)
+        self.client.wait_for_window_gone(self.client.window)
+        time.sleep(self.args.hide_seconds)
+        self.client.double_click_tray_icon()
+        startup.wait_until(lambda: self.client.viewable(self.client.window), self.args.timeout, "the window back")
 
     def step(self, kind):
         getattr(self, kind)()
@@ -479,14 +518,34 @@ def growth(first, last):
             f"descriptors {last['fds'] - first['fds']:+d}, threads {last['threads'] - first['threads']:+d}")
 
 
+# The counts of each kind of step: with the demo's game page, and with the real game (an
+# hour of play compressed: plays at the keys, hides to the tray and back, reloads).
+DEMO_COUNTS = {"reloads": 200, "clears": 50, "crashes": 20, "idle_hours": 1, "tray_stays": 1, "plays": 0, "hides": 0}
+GAME_COUNTS = {"reloads": 100, "clears": 0, "crashes": 0, "idle_hours": 0, "tray_stays": 0, "plays": 150, "hides": 50}
+
+
+def run_isolated(args):
+    """With the real game the whole soak runs in a network namespace of its own (the game
+    fetched first, outside it): tests/e2e/run-isolated.sh, which needs root."""
+    if os.environ.get("VARNHOLT_E2E_NETWORK") == "loopback-only":
+        return
+    if os.geteuid() != 0:
+        raise SystemExit("--game runs as root only: the soak then runs in a network namespace of its own")
+    real_game.fetch(args.cache)
+    os.execv(str(ISOLATED), [str(ISOLATED), sys.executable, str(Path(__file__).resolve())] + sys.argv[1:])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--reloads", type=int, default=200)
-    parser.add_argument("--clears", type=int, default=50)
-    parser.add_argument("--crashes", type=int, default=20)
-    parser.add_argument("--idle-hours", type=int, default=1)
-    parser.add_argument("--tray-stays", type=int, default=1)
+    parser.add_argument("--game", action="store_true",
+                        help="the real game (p2's Asteroids, from the npm registry) as the game page")
+    parser.add_argument("--cache", type=Path, default=real_game.default_cache(), help="where the real game is kept")
+    for name in DEMO_COUNTS:
+        parser.add_argument("--" + name.replace("_", "-"), type=int,
+                            help=f"{DEMO_COUNTS[name]} with the demo's page, {GAME_COUNTS[name]} with --game")
     parser.add_argument("--tray-seconds", type=float, default=60.0, help="how long one stay in the tray lasts")
+    parser.add_argument("--play-seconds", type=float, default=5.0, help="how long one play at the keys lasts")
+    parser.add_argument("--hide-seconds", type=float, default=2.0, help="how long one hide in the tray lasts")
     parser.add_argument("--every", type=int, default=50, help="steps between two samples")
     parser.add_argument("--settle", type=float, default=1.0, help="seconds between a step and its sample")
     parser.add_argument("--preset", default="default", help="CMake preset whose client is measured")
@@ -494,6 +553,11 @@ def main():
     parser.add_argument("-v", "--verbose", action="store_true", help="each sample per process; the client's --verbose")
     parser.add_argument("--keep", action="store_true", help="keep the run's folder")
     args = parser.parse_args()
+    for name, count in (GAME_COUNTS if args.game else DEMO_COUNTS).items():
+        if getattr(args, name) is None:
+            setattr(args, name, count)
+    if args.game:
+        run_isolated(args)
 
     binaries = startup.build(args.preset)
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
@@ -501,9 +565,11 @@ def main():
     if libc.prctl(startup.PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("warning: cannot become a subreaper; orphans of the run may survive it", file=sys.stderr)
 
-    steps = plan(args.reloads, args.clears, args.crashes, args.idle_hours, args.tray_stays)
+    steps = plan(args.reloads, args.clears, args.crashes, args.idle_hours, args.tray_stays, args.plays, args.hides)
     display = startup.Display(binaries["map_watch"])
     servers, reports = start_servers()
+    if args.game:
+        servers[0].game_root = real_game.fetch(args.cache)
     folder = Path(tempfile.mkdtemp(prefix="orvex-soak-"))
     client = None
     tray = None
@@ -513,11 +579,14 @@ def main():
         print(f"display {display.name}, server http://127.0.0.1:{servers[0].server_port}, {os.cpu_count()} cores, "
               f"load average {os.getloadavg()[0]:.2f}; {len(steps)} steps: {args.reloads} reloads, {args.clears} "
               f"cache clears, {args.crashes} web process crashes, {args.idle_hours} idle hours, {args.tray_stays} "
-              f"tray stays of {args.tray_seconds:.0f} s")
-        if args.tray_stays:
+              f"tray stays of {args.tray_seconds:.0f} s, {args.plays} plays of {args.play_seconds:.0f} s, "
+              f"{args.hides} hides of {args.hide_seconds:.0f} s; the game page: "
+              f"{real_game.PACKAGE + ' ' + REAL_GAME_PAGE if args.game else 'the demo portal' + chr(39) + 's'}")
+        if args.tray_stays or args.hides:
             tray = TrayHost(display)
         client = Client(binaries["client"], display, servers[0], folder, args.verbose)
-        client.window = client.wait_for_window("^Varnholt - ", 120)
+        # The game window's caption is its page's title.
+        client.window = client.wait_for_window("^p2.js Asteroids$" if args.game else "^Varnholt - ", 120)
         soak = Soak(client, reports, servers[0], args)
         soak.wait_for_page(1, "the hand-off")
         print(f"{'step':>5}  {'elapsed':>9}  {'PSS MiB':>8}  {'anon MiB':>8}  {'fds':>5}  {'threads':>7}  "

@@ -4,7 +4,9 @@
  * size it has in the client: the sign-in page that of the launcher's sign-in view, the game
  * the whole screen (the game window is maximised), so that both draw as much. With
  * --software the view draws without the GPU (hardware acceleration policy "never"), the one
- * setting that differs: where GL is rendered in software, that is the quicker way. */
+ * setting that differs: where GL is rendered in software, that is the quicker way. The play
+ * benchmark also asks for --no-webgl: a game then falls back to its 2D renderer, as it does
+ * in a browser that offers no WebGL on a software GL. */
 #include <gtk/gtk.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
@@ -33,9 +35,20 @@ static gboolean on_decide_policy(WebKitWebView *view, WebKitPolicyDecision *deci
 
 int main(int argc, char **argv) {
     gtk_init(&argc, &argv);
-    const gboolean software = argc == 3 && strcmp(argv[1], "--software") == 0;
-    if (argc != 2 && !software) {
-        g_printerr("usage: %s [--software] URL\n", argv[0]);
+    gboolean software = FALSE;
+    gboolean webgl = TRUE;
+    int first = 1;
+    for (; first < argc - 1; ++first) {
+        if (strcmp(argv[first], "--software") == 0) {
+            software = TRUE;
+        } else if (strcmp(argv[first], "--no-webgl") == 0) {
+            webgl = FALSE;
+        } else {
+            break;
+        }
+    }
+    if (first != argc - 1) {
+        g_printerr("usage: %s [--software] [--no-webgl] URL\n", argv[0]);
         return 2;
     }
     GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -44,9 +57,12 @@ int main(int argc, char **argv) {
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
     GtkWidget *view = webkit_web_view_new();
+    WebKitSettings *settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     if (software) {
-        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    if (!webgl) {
+        webkit_settings_set_enable_webgl(settings, FALSE);
     }
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), window);
     gtk_container_add(GTK_CONTAINER(window), view);

@@ -199,13 +199,44 @@ def end_processes(pids, keep):
     print("warning: some processes of a run would not end", file=sys.stderr)
 
 
+def fresh_environment(display, run_dir):
+    """A fresh home and XDG folders under run_dir, the display, and the runner's VARNHOLT_*
+    variables (only the client reads them)."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": display,
+           "HOME": str(run_dir / "home")}
+    for variable, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                             ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"),
+                             ("XDG_RUNTIME_DIR", "runtime")):
+        env[variable] = str(run_dir / "home" / folder)
+        Path(env[variable]).mkdir(parents=True, mode=0o700)
+    env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
+    return env
+
+
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def cpu_seconds(pids):
+    """User and system time each process has used so far; gone ones are left out."""
+    used = {}
+    for pid in pids:
+        try:
+            stat = Path(f"/proc/{pid}/stat").read_text()
+        except OSError:
+            continue
+        # The name may hold spaces and parentheses: the fields start after the last ')'.
+        fields = stat[stat.rindex(")") + 2:].split()
+        used[pid] = (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+    return used
+
+
 class Display:
     """Xvfb, openbox and the map watcher, shared by every run."""
 
-    def __init__(self, map_watch):
+    def __init__(self, map_watch, size="1920x1080", openbox_config=None, xvfb_args=()):
         read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
-                                      "-nolisten", "tcp"], pass_fds=[write_end],
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
+                                      "-nolisten", "tcp", *xvfb_args], pass_fds=[write_end],
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
@@ -214,15 +245,19 @@ class Display:
             raise RunFailed("Xvfb did not start")
         self.name = f":{number}"
         env = dict(os.environ, DISPLAY=self.name)
-        self.openbox = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.openbox = subprocess.Popen(["openbox"] + (["--config-file", str(openbox_config)] if openbox_config else []),
+                                        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_until(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
                                           capture_output=True, text=True).stdout.find("window id") >= 0,
                    30, "openbox")
+        self.maps = []
+        self._lock = threading.Lock()
+        self.watch = None
+        if map_watch is None:
+            return
         self.watch = subprocess.Popen([str(map_watch)], env=env, stdout=subprocess.PIPE, text=True)
         if self.watch.stdout.readline().strip() != "ready":
             raise RunFailed("the map watcher did not start")
-        self.maps = []
-        self._lock = threading.Lock()
         threading.Thread(target=self._read_maps, daemon=True).start()
 
     def _read_maps(self):
@@ -244,12 +279,13 @@ class Display:
                        check=True, capture_output=True)
 
     def pids(self):
-        return {self.xvfb.pid, self.openbox.pid, self.watch.pid}
+        return {process.pid for process in (self.xvfb, self.openbox, self.watch) if process}
 
     def close(self):
         for process in (self.watch, self.openbox, self.xvfb):
-            process.kill()
-            process.wait()
+            if process:
+                process.kill()
+                process.wait()
 
 
 # --- One run --------------------------------------------------------------------------
@@ -285,15 +321,7 @@ class Bench:
         return [str(install / "orvex-client")] + (["--verbose"] if self.args.verbose else [])
 
     def environment(self, run_dir):
-        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": self.display.name,
-               "HOME": str(run_dir / "home")}
-        for variable, folder in (("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                                 ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state"),
-                                 ("XDG_RUNTIME_DIR", "runtime")):
-            env[variable] = str(run_dir / "home" / folder)
-            Path(env[variable]).mkdir(parents=True, mode=0o700)
-        env.update({key: value for key, value in os.environ.items() if key.startswith("VARNHOLT_")})
-        return env
+        return fresh_environment(self.display.name, run_dir)
 
     def run(self, program, page):
         self.counter += 1
