@@ -228,6 +228,7 @@ class Program:
 
 PROGRAMS = [
     Program("client", "the game window"),
+    Program("client-webgl", "the game window, WebGL forced on", webgl_scenes_only=True, env={"VARNHOLT_WEBGL": "on"}),
     Program("client-nogl", "the game window, WebGL off in the page", webgl_scenes_only=True, page_webgl_off=True),
     Program("floor", "minimal WebKitGTK, GPU path"),
     Program("floor-sw", "minimal WebKitGTK, software drawing"),

@@ -452,7 +452,8 @@ def build(preset):
     subprocess.run(["cmake", "--build", "--preset", preset, "-j", "2", "--target", "orvex-client",
                     "orvex-startup-floor", "orvex-startup-map-watch"], cwd=ROOT, check=True)
     out = ROOT / "build" / preset
-    return {"clients": {"client": out / "src" / "orvex-client"},
+    # "client" for the play and soak benchmarks; "clients" gains this one's variants.
+    return {"client": out / "src" / "orvex-client", "clients": {"client": out / "src" / "orvex-client"},
             "floor": out / "bench" / "startup" / "orvex-startup-floor",
             "map_watch": out / "bench" / "startup" / "orvex-startup-map-watch"}
 
