@@ -255,8 +255,7 @@ def browser_binary(name):
 def program_command(program, binaries, url, run_dir, server_base):
     if program.name.startswith("client"):
         install = run_dir / "install"
-        install.mkdir()
-        shutil.copy2(program.binary or binaries["client"], install / "orvex-client")
+        startup.install_client(program.binary or binaries["client"], install, binaries["catalogues"])
         lines = [f"page={url}", "platform=rediruri", "airclient=false", f"home={server_base}/home",
                  f"service={server_base}/service", f"bbs={server_base}/bbs", f"charge={server_base}/charge"]
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())

@@ -231,12 +231,11 @@ def start_servers():
 # --- The client and its window --------------------------------------------------------
 
 class Client:
-    def __init__(self, binary, display, server, folder, verbose):
+    def __init__(self, binary, catalogues, display, server, folder, verbose):
         self.display = display
         self.folder = folder
         install = folder / "install"
-        install.mkdir()
-        shutil.copy2(binary, install / "orvex-client")
+        startup.install_client(binary, install, catalogues)
         base = f"http://127.0.0.1:{server.server_port}"
         lines = [f"page={base}/signin.html", "platform=rediruri", "airclient=false",
                  f"home={base}/home.html", f"service={base}/service.html", f"bbs={base}/bbs.html",
@@ -584,7 +583,7 @@ def main():
               f"{real_game.PACKAGE + ' ' + REAL_GAME_PAGE if args.game else 'the demo portal' + chr(39) + 's'}")
         if args.tray_stays or args.hides:
             tray = TrayHost(display)
-        client = Client(binaries["client"], display, servers[0], folder, args.verbose)
+        client = Client(binaries["client"], binaries["catalogues"], display, servers[0], folder, args.verbose)
         # The game window's caption is its page's title.
         client.window = client.wait_for_window("^p2.js Asteroids$" if args.game else "^Varnholt - ", 120)
         soak = Soak(client, reports, servers[0], args)
@@ -605,6 +604,10 @@ def main():
             raise startup.RunFailed(f"the client ended; output:\n{client.tail()}")
     except startup.RunFailed as failure:
         print(f"soak failed: {failure}", file=sys.stderr)
+        if args.keep:
+            # What the screen showed when the step gave up (ImageMagick's import).
+            subprocess.run(["import", "-window", "root", str(folder / "failure.png")],
+                           env=dict(os.environ, DISPLAY=display.name), check=False)
         return 1
     finally:
         pids = [client.process.pid, client.bus.pid] if client else []

@@ -312,8 +312,7 @@ class Bench:
         if program == "floor-sw":
             return [str(self.binaries["floor"]), "--software", self.signin_url(page, run_id)]
         install = run_dir / "install"
-        install.mkdir()
-        shutil.copy2(self.binaries["clients"][program], install / "orvex-client")
+        install_client(self.binaries["clients"][program], install, self.binaries["catalogues"])
         base = f"http://127.0.0.1:{self.server.server_port}"
         lines = [f"page={self.signin_url(page, run_id)}", "platform=rediruri", "airclient=false",
                  f"home={base}/home", f"service={base}/service", f"bbs={base}/bbs", f"charge={base}/charge"]
@@ -454,8 +453,19 @@ def build(preset):
     out = ROOT / "build" / preset
     # "client" for the play and soak benchmarks; "clients" gains this one's variants.
     return {"client": out / "src" / "orvex-client", "clients": {"client": out / "src" / "orvex-client"},
+            "catalogues": out / "share" / "locale",
             "floor": out / "bench" / "startup" / "orvex-startup-floor",
             "map_watch": out / "bench" / "startup" / "orvex-startup-map-watch"}
+
+
+def install_client(binary, install, catalogues):
+    """The client in a folder of its own, with its texts' catalogues where it looks for them
+    (share/locale beside the folder): without them it would speak its English ids, whatever
+    the locale, and its caption buttons would take other widths."""
+    install.mkdir()
+    shutil.copy2(binary, install / "orvex-client")
+    (install.parent / "share").mkdir(exist_ok=True)
+    (install.parent / "share" / "locale").symlink_to(catalogues, target_is_directory=True)
 
 
 def main():
