@@ -238,10 +238,10 @@ PROGRAMS = [
 ]
 
 
-def client_variant(spec):
+def client_variant(option):
     """--variant NAME:KEY=VALUE,...: the client once more, with these variables, or another
     build of it (binary=PATH), measured beside the others: how a try is compared."""
-    name, _, settings = spec.partition(":")
+    name, _, settings = option.partition(":")
     env = dict(setting.split("=", 1) for setting in settings.split(",") if "=" in setting)
     binary = env.pop("binary", None)
     return Program(f"client-{name}", f"the game window, {name}", env=env,
@@ -499,7 +499,7 @@ def main():
         # The demos load a script from outside; they run only where they cannot reach it.
         parser.error("runs as root only: every program gets a network namespace of its own (unshare -n)")
     programs = []
-    variants = [client_variant(spec) for spec in args.variant]
+    variants = [client_variant(option) for option in args.variant]
     if len({program.name for program in PROGRAMS + variants}) != len(PROGRAMS) + len(variants):
         parser.error("a variant's name is taken")
     for program in PROGRAMS[:1] + variants + PROGRAMS[1:]:
