@@ -312,13 +312,8 @@ class Bench:
             env["MOZ_CRASHREPORTER_DISABLE"] = "1"
             env.update(program.env)
             self.display.forget_accessibility_bus()
-            bus = subprocess.Popen(namespace.command(["dbus-daemon", "--session", "--nofork", "--print-address=1"]),
-                                   env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+            bus = startup.start_session_bus(env, namespace.command)
             started.append(bus.pid)
-            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-            bus.stdout.close()
-            if not env["DBUS_SESSION_BUS_ADDRESS"]:
-                raise startup.RunFailed("dbus-daemon did not start")
             base = f"http://127.0.0.1:{server.server_port}"
             query = urllib.parse.urlencode({"scene": scene, "run": run_id, "warm": int(self.args.warm_up * 1000),
                                             "span": int(self.args.seconds * 1000),

@@ -243,10 +243,7 @@ class Client:
         (install / "pm_config.ini").write_bytes("".join(line + "\r\n" for line in lines).encode())
         self.env = startup.fresh_environment(display.name, folder)
         display.forget_accessibility_bus()
-        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=self.env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = self.bus.stdout.readline().strip()
-        self.bus.stdout.close()
+        self.bus = startup.start_session_bus(self.env)
         self.output = folder / "client.log"
         with open(self.output, "wb") as output:
             self.process = subprocess.Popen([str(install / "orvex-client")] + (["--verbose"] if verbose else []),

@@ -65,13 +65,7 @@ def run_once(args, floor, display, server, page, counter):
         env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": "C.UTF-8", "DISPLAY": display.name,
                "HOME": str(run_dir)}
         display.forget_accessibility_bus()
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        started.append(bus.pid)
-        env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-        bus.stdout.close()
-        if not env["DBUS_SESSION_BUS_ADDRESS"]:
-            raise bench.RunFailed("dbus-daemon did not start")
+        started.append(bench.start_session_bus(env).pid)
         url = f"http://127.0.0.1:{server.server_port}{PAGES[page]}?run={run_id}"
         exec_ms = bench.now_ms()
         process = subprocess.Popen([str(floor), url], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,

@@ -216,6 +216,20 @@ def fresh_environment(display, run_dir):
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
+def start_session_bus(env, wrap=lambda command: command):
+    """A private session bus for one run, its address put into env; wrap puts the daemon
+    where the run's program runs (a network namespace)."""
+    bus = subprocess.Popen(wrap(["dbus-daemon", "--session", "--nofork", "--print-address=1"]), env=env,
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+    bus.stdout.close()
+    if not env["DBUS_SESSION_BUS_ADDRESS"]:
+        bus.kill()
+        bus.wait()
+        raise RunFailed("dbus-daemon did not start")
+    return bus
+
+
 def cpu_seconds(pids):
     """User and system time each process has used so far; gone ones are left out."""
     used = {}
@@ -330,13 +344,7 @@ class Bench:
         try:
             env = self.environment(run_dir)
             self.display.forget_accessibility_bus()
-            bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-            started.append(bus.pid)
-            env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-            bus.stdout.close()
-            if not env["DBUS_SESSION_BUS_ADDRESS"]:
-                raise RunFailed("dbus-daemon did not start")
+            started.append(start_session_bus(env).pid)
             command = self.command(program, page, run_dir, run_id)
             output_path = run_dir / "output.log"
             with open(output_path, "wb") as output:
