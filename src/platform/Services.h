@@ -68,9 +68,10 @@ public:
 class WebDataStore {
 public:
     virtual ~WebDataStore() = default;
-    // Removes everything but cookies; onDone runs on the user-interface thread afterwards,
-    // also when there was nothing to remove or the removal failed.
-    virtual void ClearAllExceptCookies(std::function<void()> onDone) = 0;
+    // Removes what the engine fetched and kept (its disk and memory caches); cookies and what
+    // pages stored themselves (a game's saves) stay. onDone runs on the user-interface thread
+    // afterwards, also when there was nothing to remove or the removal failed.
+    virtual void ClearFetchedContent(std::function<void()> onDone) = 0;
 };
 
 class Clock {

@@ -46,7 +46,7 @@ TEST_F(GameWindow, TheTitleFollowsThePage) {
     EXPECT_TRUE(WaitForTitle(kGameTitle)) << display.WindowName(game);
 }
 
-TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
+TEST_F(GameWindow, ClearingTheCacheKeepsTheCookiesAndThePagesStorage) {
     EnterGame(e2e::Entry::SignIn);
     const auto first = WaitForPageReport(1);
     ASSERT_TRUE(first.has_value()) << Diagnostics();
@@ -72,7 +72,7 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     EXPECT_EQ(portal.CountRequests("/img/crest.svg"), crestFetches) << Diagnostics();
     EXPECT_TRUE(display.Windows("^orvex-client$").empty()) << "a completion message after answering No";
 
-    // "Yes" clears the cache and the page's storage, and says when it is done.
+    // "Yes" clears the cache, not the page's storage, and says when it is done.
     ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+y")) << Diagnostics();
     ASSERT_TRUE(Answer("orvex-client", "Return")) << "no completion message; " << Diagnostics();
@@ -80,7 +80,7 @@ TEST_F(GameWindow, ClearingTheCacheKeepsOnlyTheCookies) {
     ClickCaptionButton(caption::kReload);
     const auto cleared = WaitForPageReport(4);
     ASSERT_TRUE(cleared.has_value()) << Diagnostics();
-    EXPECT_EQ(cleared->QueryValue("storage"), "absent");
+    EXPECT_EQ(cleared->QueryValue("storage"), "present");
     EXPECT_GT(portal.CountRequests("/img/crest.svg"), crestFetches) << Diagnostics();
     // The cookie stayed: the game page went out with it and the portal still knows the player.
     EXPECT_EQ(cleared->QueryValue("signed_in"), "true");

@@ -5,8 +5,10 @@
 
 namespace platform::gtk {
 
-void GtkWebDataStore::ClearAllExceptCookies(std::function<void()> onDone) {
-    const auto types = static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_ALL & ~WEBKIT_WEBSITE_DATA_COOKIES);
+void GtkWebDataStore::ClearFetchedContent(std::function<void()> onDone) {
+    // Only what was fetched: games keep their saves in local storage, IndexedDB and Cache
+    // Storage, and the player asked to clear a cache, not to lose them.
+    const auto types = static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_DISK_CACHE | WEBKIT_WEBSITE_DATA_MEMORY_CACHE);
     auto* callback = new std::function<void()>(std::move(onDone));
     // A timespan of 0 means all data, whatever its age.
     webkit_website_data_manager_clear(

@@ -9,7 +9,7 @@ class WebSession;
 class GtkWebDataStore final : public WebDataStore {
 public:
     explicit GtkWebDataStore(WebSession& session) : m_session(session) {}
-    void ClearAllExceptCookies(std::function<void()> onDone) override;
+    void ClearFetchedContent(std::function<void()> onDone) override;
 
 private:
     WebSession& m_session;

@@ -50,7 +50,7 @@ std::unique_ptr<Image> HeadlessPlatform::Decode(const std::vector<std::uint8_t>&
     return index < m_images.size() ? std::make_unique<Image>(m_images[index]) : nullptr;
 }
 
-void HeadlessPlatform::ClearAllExceptCookies(std::function<void()> onDone) {
+void HeadlessPlatform::ClearFetchedContent(std::function<void()> onDone) {
     ++webDataClears;
     if (holdWebDataClears) {
         heldWebDataClears.push_back(std::move(onDone));

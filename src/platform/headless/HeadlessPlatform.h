@@ -73,7 +73,7 @@ public:
     void FetchAsync(const std::string& address, const std::string& userAgent, std::chrono::milliseconds timeout,
                     std::function<void()> onSent, std::function<void(const FetchOutcome&)> onFinished) override;
     // WebDataStore: the removal finishes at once unless a test holds it.
-    void ClearAllExceptCookies(std::function<void()> onDone) override;
+    void ClearFetchedContent(std::function<void()> onDone) override;
     // Log
     void Write(LogLevel level, const std::string& message) override { logLines.push_back({level, message}); }
     // Clock
