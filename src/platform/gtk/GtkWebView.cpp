@@ -6,6 +6,7 @@
 
 #include "ControlLayer.h"
 #include "ErrorPageHtml.h"
+#include "NewWindowClick.h"
 #include "PageDownloads.h"
 #include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
@@ -328,7 +329,9 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     const UserGesture gesture = GestureOf(action);
     // Keep the decision alive: the handlers below may run nested loops.
     GObjectPtr<WebKitPolicyDecision> hold(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // A middle click or Ctrl+click on a link asks for a window, as the page's own
+    // target=_blank does: the game stays where it is.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || IsNewWindowClick(action)) {
         webkit_policy_decision_ignore(decision);
         m_events.OnNewWindow(address, gesture);
         return TRUE;

@@ -274,6 +274,24 @@ bool DisplaySession::Click(int button) const { return Tool({"xdotool", "click", 
 
 bool DisplaySession::ClickAt(ScreenPoint at, int button) const { return MovePointer(at) && Click(button); }
 
+bool DisplaySession::Drag(ScreenPoint from, ScreenPoint to) const {
+    std::vector<std::string> argv = {"xdotool", "mousemove", std::to_string(from.x), std::to_string(from.y), "mousedown", "1"};
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+        const int x = from.x + (to.x - from.x) * step / kSteps;
+        const int y = from.y + (to.y - from.y) * step / kSteps;
+        // A hand's pace: the drag's ends exchange messages between two moves.
+        argv.insert(argv.end(), {"sleep", "0.05", "mousemove", std::to_string(x), std::to_string(y)});
+    }
+    argv.insert(argv.end(), {"sleep", "0.3", "mouseup", "1"});
+    return Tool(argv, std::chrono::seconds(30)).Ok();
+}
+
+bool DisplaySession::ClickAt(ScreenPoint at, int button, const std::string& heldKey) const {
+    return MovePointer(at) &&
+           Tool({"xdotool", "keydown", heldKey, "click", std::to_string(button), "keyup", heldKey}).Ok();
+}
+
 bool DisplaySession::Key(const std::string& keys) const {
     return Tool({"xdotool", "key", "--clearmodifiers", keys}).Ok();
 }

@@ -84,6 +84,11 @@ public:
     bool MovePointer(ScreenPoint to) const;
     bool Click(int button = 1) const;
     bool ClickAt(ScreenPoint at, int button = 1) const;
+    // With a key held down meanwhile ("ctrl", "shift"), as a player's Ctrl+click.
+    bool ClickAt(ScreenPoint at, int button, const std::string& heldKey) const;
+    // Presses the left button at `from`, moves to `to` in small steps as a hand does (a drag
+    // and drop: the two ends talk between the steps) and lets go there.
+    bool Drag(ScreenPoint from, ScreenPoint to) const;
     // Key names as xdotool takes them, e.g. "Return", "ctrl+a", "alt+F4".
     bool Key(const std::string& keys) const;
     bool Type(const std::string& text) const;
