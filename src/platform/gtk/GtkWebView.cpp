@@ -8,6 +8,7 @@
 #include "ErrorPageHtml.h"
 #include "NewWindowClick.h"
 #include "PageDownloads.h"
+#include "PageDrops.h"
 #include "PageFullScreen.h"
 #include "PageLoadingIndication.h"
 #include "ReloadKey.h"
@@ -97,6 +98,7 @@ void GtkWebView::CreateEngineView() {
     }
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get()));
     m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
+    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()));
     Milestone("web view created");
     ConnectViewSignals();
     m_userContent.Attach(content);
@@ -192,6 +194,13 @@ bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
     if (error->domain == WEBKIT_POLICY_ERROR && m_takenAddresses.Take(uri)) {
         return false;
     }
+    // A load that another took the place of (刷新 pressed while the page went on by itself)
+    // is interrupted, not failed; only an error answer this view refused ends so as well.
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
+        !errorStatus) {
+        Current().Logger().Write(LogLevel::Debug, "a load gave way to another: " + AddressForLog(uri));
+        return false;
+    }
     m_events.OnLoadFailed(uri, error->message);
     // An error answer the engine cannot show (a proxy's binary 502) still says its status.
     ShowErrorPage(uri, errorStatus ? PageFailure{PageFailure::Kind::ErrorStatus, *errorStatus} : PageFailure{});
@@ -212,6 +221,7 @@ void GtkWebView::Destroy() {
     m_userContent.Detach();
     g_cancellable_cancel(m_cancellable.get());
     m_downloads.reset();
+    m_drops.reset();
     m_logins.Close();
     m_fullScreen.reset();
     GtkWidget* view = m_view.get();
@@ -334,6 +344,13 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || IsNewWindowClick(action)) {
         webkit_policy_decision_ignore(decision);
         m_events.OnNewWindow(address, gesture);
+        return TRUE;
+    }
+    // What the player dropped outside the page's drop zones stays outside the view.
+    if (m_drops && m_drops->TakesDropLoad(action, address)) {
+        Current().Logger().Write(LogLevel::Debug, "a drop on the page is not loaded in its place: " + AddressForLog(address));
+        m_takenAddresses.Add(address);
+        webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {

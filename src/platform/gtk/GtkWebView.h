@@ -20,6 +20,7 @@ class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
 class PageDownloads;
+class PageDrops;
 class PageFullScreen;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
@@ -117,6 +118,7 @@ private:
     std::string m_errorPageAddress;
     PageFailure m_errorPageFailure{};
     std::unique_ptr<PageDownloads> m_downloads;
+    std::unique_ptr<PageDrops> m_drops;
     bool m_loadFailed = false;
     SignalConnections m_waitSignals;
     guint m_createSource = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PageDrops.h"
 #include "PageLoadingIndication.h"
 #include "ScriptText.h"
 
@@ -73,6 +74,11 @@ void ViewUserContent::Rebuild() {
         webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
     m_loading.AddScript();
+    // Every view's pages may take the player's drops.
+    WebKitUserScript* drops = webkit_user_script_new(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content.get(), drops);
+    webkit_user_script_unref(drops);
     if (!m_policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
