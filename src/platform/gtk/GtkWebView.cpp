@@ -6,6 +6,7 @@
 
 #include "ControlLayer.h"
 #include "ErrorPageHtml.h"
+#include "FirstFrameWait.h"
 #include "NewWindowClick.h"
 #include "PageDownloads.h"
 #include "PageDrops.h"
@@ -18,9 +19,6 @@
 namespace platform::gtk {
 
 namespace {
-// How long the first view waits for its window's first frame before it starts the engine anyway.
-constexpr guint kLongestWaitForFirstFrameMs = 3000;
-
 UserGesture GestureOf(WebKitNavigationAction* action) {
     return webkit_navigation_action_is_user_gesture(action) ? UserGesture::Present : UserGesture::Absent;
 }
@@ -45,45 +43,13 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
-        WaitForFirstFrame();
+        m_firstFrameWait = std::make_unique<FirstFrameWait>(m_layer->Widget(), [this] { CreateEngineView(); });
     }
 }
 
-void GtkWebView::WaitForFirstFrame() {
-    // The window draws its layer of controls as part of every frame; the engine starts once
-    // the first one is done. A window that is never drawn (kept hidden, on another desk)
-    // still gets its view a little later.
-    m_waitSignals.Connect(m_layer->Widget(), "draw", +[](GtkWidget*, cairo_t*, gpointer self) -> gboolean {
-        auto* view = static_cast<GtkWebView*>(self);
-        Milestone("first frame drawn, web engine starting");
-        view->m_waitSignals.DisconnectAll();
-        if (view->m_createSource == 0) {
-            // As soon as the frame is out: at idle priority the start waited 50 to 150 ms
-            // behind the window's other first work, all of it less urgent than the page.
-            view->m_createSource = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
-                auto* waiting = static_cast<GtkWebView*>(data);
-                waiting->m_createSource = 0;
-                waiting->CreateEngineView();
-                return G_SOURCE_REMOVE;
-            }, view, nullptr);
-        }
-        return FALSE;
-    }, this);
-    m_fallbackSource = g_timeout_add(kLongestWaitForFirstFrameMs, +[](gpointer self) -> gboolean {
-        auto* view = static_cast<GtkWebView*>(self);
-        view->m_fallbackSource = 0;
-        view->CreateEngineView();
-        return G_SOURCE_REMOVE;
-    }, this);
-}
-
 void GtkWebView::StopWaiting() {
-    m_waitSignals.DisconnectAll();
-    for (guint* source : {&m_createSource, &m_fallbackSource}) {
-        if (*source != 0) {
-            g_source_remove(*source);
-            *source = 0;
-        }
+    if (m_firstFrameWait) {
+        m_firstFrameWait->Stop();
     }
 }
 

@@ -21,14 +21,15 @@ class ControlLayer;
 class PageLoadingIndication;
 class PageDownloads;
 class PageDrops;
+class FirstFrameWait;
 class PageFullScreen;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
 //
 // Starting the web engine takes longer than painting the first window, so the first view of
-// the process makes its WebKitWebView only after its window's first frame: until then it
-// keeps what it is asked (place, visibility, focus, settings, the address to load) and hands it
+// the process makes its WebKitWebView only after its window's first frame (FirstFrameWait):
+// until then it keeps what it is asked (place, visibility, focus, settings, the address to load) and hands it
 // over once the engine view exists. Later views are made at once, from a view the session
 // prepared beside the first one when there is one.
 class GtkWebView final : public WebView {
@@ -66,7 +67,6 @@ private:
     // Whether the view shows the client's error page in place of its address.
     enum class ErrorPageState { None, Loading, Shown };
 
-    void WaitForFirstFrame();
     void CreateEngineView();
     void ConnectViewSignals();
     void StopWaiting();
@@ -120,9 +120,7 @@ private:
     std::unique_ptr<PageDownloads> m_downloads;
     std::unique_ptr<PageDrops> m_drops;
     bool m_loadFailed = false;
-    SignalConnections m_waitSignals;
-    guint m_createSource = 0;
-    guint m_fallbackSource = 0;
+    std::unique_ptr<FirstFrameWait> m_firstFrameWait;
 };
 
 }  // namespace platform::gtk
