@@ -19,6 +19,7 @@
 #include "Artifacts.h"
 #include "ChildProcess.h"
 #include "ClientInstall.h"
+#include "DisplayProgram.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
 #include "ScreenImage.h"
@@ -35,43 +36,16 @@ using e2e::ScreenImage;
 namespace {
 
 // A probe window on the display, with its report lines.
-class ProbeWindow {
+class ProbeWindow : public e2e::DisplayProgram {
 public:
     ProbeWindow(const DisplaySession& display, const e2e::TempDirectory& scratch, std::vector<std::string> arguments)
-        : m_log(scratch.Path() / "probe.log") {
-        ChildProcess::Options options;
-        options.argv = {VARNHOLT_E2E_PROBE_WINDOW};
-        options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
-        options.environment = display.ClientEnvironment();
-        options.outputFile = m_log;
-        m_process = std::make_unique<ChildProcess>(options);
-    }
-
-    ChildProcess& Process() { return *m_process; }
-
-    bool WaitForLine(const std::string& line, std::chrono::milliseconds timeout = 10s) const {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            std::ifstream in(m_log);
-            std::string each;
-            while (std::getline(in, each)) {
-                if (each == line) return true;
-            }
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
-    }
-
-    std::string Log() const {
-        std::ifstream in(m_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+        : DisplayProgram(display, WithProgram(std::move(arguments)), scratch.Path() / "probe.log") {}
 
 private:
-    std::filesystem::path m_log;
-    std::unique_ptr<ChildProcess> m_process;
+    static std::vector<std::string> WithProgram(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), VARNHOLT_E2E_PROBE_WINDOW);
+        return arguments;
+    }
 };
 
 // "pid state name" of each process still in the group, for failure messages.

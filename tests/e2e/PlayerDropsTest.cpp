@@ -1,34 +1,26 @@
 // Files the player drags onto a page from another program (a file manager): a page that
 // takes drops gets them as in a browser, and a drop never takes the game window or the
 // sign-in view away from their page.
-#include <fstream>
 #include <sstream>
-#include <thread>
 
-#include "ChildProcess.h"
+#include "DisplayProgram.h"
 #include "OwnGamePage.h"
 
 namespace game_window_test {
 namespace {
 
 // e2e-drag-source on the test's display, offering one file; where it is on the screen.
-class DragSource {
+class DragSource : public e2e::DisplayProgram {
 public:
     DragSource(const e2e::DisplaySession& display, const std::filesystem::path& scratch, const std::filesystem::path& file)
-        : m_log(scratch / "drag-source.log") {
-        e2e::ChildProcess::Options options;
-        options.argv = {VARNHOLT_E2E_DRAG_SOURCE, file.string()};
-        options.environment = display.ClientEnvironment();
-        options.outputFile = m_log;
-        m_process = std::make_unique<e2e::ChildProcess>(options);
-    }
+        : DisplayProgram(display, {VARNHOLT_E2E_DRAG_SOURCE, file.string()}, scratch / "drag-source.log") {}
 
     // Its middle, once it is on the screen.
     std::optional<e2e::ScreenPoint> WaitUntilShown() const {
         std::optional<e2e::ScreenPoint> middle;
         e2e::WaitUntil(
             [&] {
-                std::ifstream in(m_log);
+                std::istringstream in(Log());
                 std::string word;
                 int x = 0, y = 0, width = 0, height = 0;
                 while (in >> word) {
@@ -39,17 +31,6 @@ public:
             30s);
         return middle;
     }
-
-    std::string Log() const {
-        std::ifstream in(m_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-private:
-    std::filesystem::path m_log;
-    std::unique_ptr<e2e::ChildProcess> m_process;
 };
 
 // A page whose left half takes drops and reports each file it got, read with a FileReader.
