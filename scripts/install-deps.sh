@@ -17,7 +17,7 @@ packages=(
   gettext locales
 )
 # The players' desktops the end-to-end tests stand in for (tests/e2e/ClientLanguageTest.cpp).
-locales=(en_US.UTF-8 zh_CN.UTF-8)
+locales=(en_US.UTF-8 zh_CN.UTF-8 zh_TW.UTF-8)
 
 missing=()
 for package in "${packages[@]}"; do
