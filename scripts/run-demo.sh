@@ -103,18 +103,31 @@ if ((headless == 0)); then
 fi
 
 # Headless: show the flow as a player would see it.
+# Waits of 60 s: a loaded machine takes far longer than the second these take alone.
 window_of() {
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [[ -n "$id" ]]; then
       echo "$id"
       return 0
     fi
     sleep 0.2
   done
-  echo "run-demo: no window named $1 within 30 s; see $run/client.log" >&2
+  echo "run-demo: no window named $1 within 60 s; see $run/client.log" >&2
+  return 1
+}
+# portal_saw TEXT WHAT: waits for the portal to log a request holding TEXT (a page it served,
+# a report a page sent once it ran).
+portal_saw() {
+  for _ in $(seq 300); do
+    grep -qF "$1" "$run/portal.log" && return 0
+    sleep 0.2
+  done
+  echo "run-demo: $2 within 60 s; see $run/portal.log and $run/client.log" >&2
   return 1
 }
 launcher=$(window_of '^Varnholt$')
+portal_saw "GET /login.html" "the launcher asked for no sign-in page"
+# Then a moment for the page to be drawn and take clicks.
 sleep 3
 import -window root "$run/launcher.png"
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
@@ -123,7 +136,8 @@ xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1 type --delay 30 
 xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 166)) click 1 type --delay 30 "secret"
 xdotool mousemove $((X + 279 + 106)) $((Y + 266 + 243)) click 1
 game=$(window_of '风暴要塞')
-sleep 3
+portal_saw "GET /log?page_version=" "the game page did not run"
+sleep 2
 import -window root "$run/game.png"
 echo "Screenshots: $run/launcher.png, $run/game.png"
 kill "$client" 2>/dev/null || true

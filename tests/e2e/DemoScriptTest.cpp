@@ -79,12 +79,12 @@ TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
         options.environment = environment;
         options.outputFile = scratch.Path() / "demo.log";
         e2e::ChildProcess demo(options);
-        status = demo.Wait(300s);
+        status = demo.Wait(180s);
     }
     e2e::ExpectNoLeftoverProcesses(session, "the demo");
     const std::string log = FileText(scratch.Path() / "demo.log");
     ASSERT_TRUE(status.has_value() && status->Succeeded())
-        << (status ? status->Describe() : "did not end within 300 s") << "\n" << log;
+        << (status ? status->Describe() : "did not end within 180 s") << "\n" << log;
 
     const std::filesystem::path shot = output / "game.png";
     std::error_code ignored;
