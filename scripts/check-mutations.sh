@@ -5,8 +5,9 @@
 #
 #   scripts/check-mutations.sh [NAME...]    all of scripts/mutations/*.txt, or those named
 #
-# A mutation file says what breaks, which tests should see it ("unit", or "e2e <gtest
-# filter>" for a fault only the real backend shows) and where; then, after a "Replace:" line,
+# A mutation file says what breaks, which tests should see it ("unit", "e2e <gtest filter>"
+# for a fault only the real backend shows, or "harness <gtest filter>" for one in the
+# end-to-end harness's pieces that need no display) and where; then, after a "Replace:" line,
 # the text to change (it must occur exactly once in the file; it may span lines), and after
 # a "With:" line what it becomes, to the end of the file:
 #
@@ -128,13 +129,19 @@ run_tests() {  # end-to-end tests isolated as ctest runs them: loopback only, X 
     local kind="$1" filter="$2" log="$3"
     if [[ "$kind" == unit ]]; then
         timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1
+    elif [[ "$kind" == harness ]]; then
+        timeout 600 "$build/tests/e2e/e2e_support_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     else
         timeout 1800 "$src/tests/e2e/run-isolated.sh" "$build/tests/e2e/e2e_client_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     fi
 }
 
 targets_for() {  # targets_for KIND
-    if [[ "$1" == unit ]]; then echo orvex_unit_tests; else echo orvex-client e2e_client_tests; fi
+    case "$1" in
+        unit) echo orvex_unit_tests ;;
+        harness) echo e2e_support_tests ;;
+        *) echo orvex-client e2e_client_tests ;;
+    esac
 }
 
 # The unmutated copy must build and pass whatever a mutation will run, or a failure would
@@ -158,8 +165,8 @@ for file in "${files[@]}"; do
     read -r kind filter <<<"$(header "$file" Tests)"
     case "$kind" in
         unit) filter="*" ;;
-        e2e) [[ -n "$filter" ]] || die "$name: an e2e mutation names its test filter" ;;
-        *) die "$name: Tests: must be unit or e2e <filter>" ;;
+        e2e | harness) [[ -n "$filter" ]] || die "$name: an $kind mutation names its test filter" ;;
+        *) die "$name: Tests: must be unit, e2e <filter> or harness <filter>" ;;
     esac
     baseline "$kind" "$filter"
     log="$logs/$name.log"

@@ -16,8 +16,9 @@ packages=(
   desktop-file-utils appstream groff-base dpkg-dev lintian gdb
   gettext locales
 )
-# The players' desktops the end-to-end tests stand in for (tests/e2e/ClientLanguageTest.cpp).
-locales=(en_US.UTF-8 zh_CN.UTF-8)
+# The players' desktops the end-to-end tests stand in for (tests/e2e/ClientLanguageTest.cpp,
+# tests/e2e/EngineLanguageTest.cpp).
+locales=(en_US.UTF-8 zh_CN.UTF-8 zh_TW.UTF-8)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,19 +3,43 @@
 # With a display the player drives it. Without one (a headless box) it runs under Xvfb
 # with a window manager, signs in on its own and saves screenshots of the launcher and
 # of the game window in demo-run/.
+#
+#   scripts/run-demo.sh [--built BUILD_DIR] [--output DIR]
+#
+# --built runs what that build tree holds as it is (no package installed, nothing built);
+# --output puts the copy of the client, the logs and the screenshots there, not in demo-run/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/install-deps.sh
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target orvex-client varnholt-demo-portal
-
+build=""
 run="$root/demo-run"
+while (($#)); do
+  case "$1" in
+    --built) build="$(cd "${2:?--built needs a build directory}" && pwd)"; shift 2 ;;
+    --output) mkdir -p "${2:?--output needs a directory}"; run="$(cd "$2" && pwd)"; shift 2 ;;
+    *) echo "usage: $0 [--built BUILD_DIR] [--output DIR]" >&2; exit 2 ;;
+  esac
+done
+if [[ -z "$build" ]]; then
+  scripts/install-deps.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)" --target orvex-client varnholt-demo-portal
+  build="$root/build/default"
+fi
+
+# The client laid out as an installation has it: its texts' catalogues in the share/locale
+# beside its folder. Without them it would speak its English ids over the Chinese game.
 install="$run/install"
 rm -rf "$install" "$run/port"
-mkdir -p "$install" "$run/profile"
-cp build/default/src/orvex-client "$install/"
+mkdir -p "$install/bin" "$install/share" "$run/profile"
+if [[ ! -d "$build/share/locale" ]]; then
+  echo "run-demo: no catalogues in $build/share/locale; build the client first" >&2
+  exit 1
+fi
+cp "$build/src/orvex-client" "$install/bin/"
+cp -R "$build/share/locale" "$install/share/"
+client_exe="$install/bin/orvex-client"
 
 pids=()
 cleanup() {
@@ -32,14 +56,14 @@ await_file() {
   exit 1
 }
 
-build/default/tools/demo_portal/varnholt-demo-portal --root res/demo/portal --port 0 --port-file "$run/port" \
+"$build/tools/demo_portal/varnholt-demo-portal" --root res/demo/portal --port 0 --port-file "$run/port" \
   >"$run/portal.log" 2>&1 &
 pids+=($!)
 await_file "$run/port" "the demo portal" "$run/portal.log"
 port=$(cat "$run/port")
 base="http://127.0.0.1:$port"
 printf '%s\r\n' "page=$base/login.html?game=varnholt" "home=$base/home.html" "bbs=$base/bbs.html" \
-  "charge=$base/charge.html" "service=$base/service.html" >"$install/pm_config.ini"
+  "charge=$base/charge.html" "service=$base/service.html" >"$install/bin/pm_config.ini"
 echo "Demo portal on $base"
 
 headless=0
@@ -69,7 +93,7 @@ fi
 export XDG_DATA_HOME="$run/profile/data" XDG_CACHE_HOME="$run/profile/cache" XDG_CONFIG_HOME="$run/profile/config"
 export XDG_STATE_HOME="$run/profile/state"
 export NO_AT_BRIDGE=1
-"$install/orvex-client" > >(tee "$run/client.log") 2>&1 &
+"$client_exe" > >(tee "$run/client.log") 2>&1 &
 client=$!
 pids+=($client)
 
@@ -79,18 +103,31 @@ if ((headless == 0)); then
 fi
 
 # Headless: show the flow as a player would see it.
+# Waits of 60 s: a loaded machine takes far longer than the second these take alone.
 window_of() {
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1) && [[ -n "$id" ]]; then
       echo "$id"
       return 0
     fi
     sleep 0.2
   done
-  echo "run-demo: no window named $1 within 30 s; see $run/client.log" >&2
+  echo "run-demo: no window named $1 within 60 s; see $run/client.log" >&2
+  return 1
+}
+# portal_saw TEXT WHAT: waits for the portal to log a request holding TEXT (a page it served,
+# a report a page sent once it ran).
+portal_saw() {
+  for _ in $(seq 300); do
+    grep -qF "$1" "$run/portal.log" && return 0
+    sleep 0.2
+  done
+  echo "run-demo: $2 within 60 s; see $run/portal.log and $run/client.log" >&2
   return 1
 }
 launcher=$(window_of '^Varnholt$')
+portal_saw "GET /login.html" "the launcher asked for no sign-in page"
+# Then a moment for the page to be drawn and take clicks.
 sleep 3
 import -window root "$run/launcher.png"
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
@@ -99,7 +136,8 @@ xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1 type --delay 30 
 xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 166)) click 1 type --delay 30 "secret"
 xdotool mousemove $((X + 279 + 106)) $((Y + 266 + 243)) click 1
 game=$(window_of '风暴要塞')
-sleep 3
+portal_saw "GET /log?page_version=" "the game page did not run"
+sleep 2
 import -window root "$run/game.png"
 echo "Screenshots: $run/launcher.png, $run/game.png"
 kill "$client" 2>/dev/null || true

@@ -1,5 +1,7 @@
 #include "ClientLanguage.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -70,7 +72,7 @@ std::string Joined(const std::vector<std::string>& entries) {
 
 }  // namespace
 
-LanguagePlan PlanLanguage(const LocaleVariables& locale) {
+LanguagePlan PlanLanguage(const LocaleVariables& locale, ChineseCatalogue catalogue) {
     std::vector<std::string> entries = PlayerLanguages(locale);
     auto first = entries.begin();
     while (first != entries.end() && !IsChinese(*first) && !IsEnglish(*first)) {
@@ -79,11 +81,18 @@ LanguagePlan PlanLanguage(const LocaleVariables& locale) {
     LanguagePlan plan;
     if (first != entries.end() && IsEnglish(*first)) {
         plan.language = ClientLanguage::English;
+        plan.asked = ClientLanguage::English;
         const auto after = std::next(first);
         if (std::any_of(after, entries.end(), FindsOurCatalogue)) {
             entries.erase(after, entries.end());
             plan.languageVariable = Joined(entries);
         }
+        return plan;
+    }
+    plan.asked = ClientLanguage::Chinese;
+    if (catalogue == ChineseCatalogue::Missing) {
+        // English ids, and the player's settings as they came for everything else.
+        plan.language = ClientLanguage::English;
         return plan;
     }
     plan.language = ClientLanguage::Chinese;
@@ -114,6 +123,18 @@ LocaleVariables CurrentLocaleVariables() {
 
 std::string CatalogueDirectory(const std::string& executablePath) {
     return (std::filesystem::path(executablePath).parent_path().parent_path() / "share" / "locale").string();
+}
+
+std::string ChineseCataloguePath(const std::string& directory) {
+    return (std::filesystem::path(directory) / "zh_CN" / "LC_MESSAGES" / (VARNHOLT_TEXT_DOMAIN ".mo")).string();
+}
+
+ChineseCatalogue FindChineseCatalogue(const std::string& directory) {
+    // As gettext opens it: a file it may read. An error reads as missing.
+    const std::string path = ChineseCataloguePath(directory);
+    std::error_code error;
+    const bool file = std::filesystem::is_regular_file(path, error);
+    return file && ::access(path.c_str(), R_OK) == 0 ? ChineseCatalogue::Found : ChineseCatalogue::Missing;
 }
 
 }  // namespace platform

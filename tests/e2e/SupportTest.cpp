@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "ClientInstall.h"
 #include "FrameActions.h"
+#include "ProcessFile.h"
 #include "SessionProcesses.h"
 #include "TempDirectory.h"
 
@@ -166,6 +167,40 @@ TEST(SessionProcesses, FindsDetachedLeftoversByTheirMarkAndEndsThem) {
     EXPECT_NE(message.find("sleep 300"), std::string::npos) << message;
     EXPECT_EQ(message.find("sleep 1"), std::string::npos) << message;
     EXPECT_TRUE(e2e::ProcessesOfSession(id).empty());
+}
+
+// A process may end between the opening of its /proc files and their reading, as any
+// process of a busy machine does while a search walks /proc: the kernel then answers
+// "No such process" (stat, cmdline) or nothing (environ), and a reader gets no text instead
+// of an exception from the middle of the search.
+TEST(ProcessFile, ReadsNoTextOfAProcessThatEndedAfterItWasOpened) {
+    ChildProcess::Options options;
+    options.argv = {"sleep", "300"};
+    options.environment.Set("VARNHOLT_PROCESS_FILE_TEST", "marked");
+    ChildProcess sleeper(options);
+    const pid_t pid = sleeper.Pid();
+
+    // Once it runs sleep: before its exec, its environ would be ours.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::ProcessArguments(pid) == std::vector<std::string>{"sleep", "300"}; },
+                               30s, 20ms));
+    const std::string environment = e2e::ProcessFile::Read(pid, "environ").value_or("");
+    EXPECT_NE(environment.find(std::string("VARNHOLT_PROCESS_FILE_TEST=marked") + '\0'), std::string::npos);
+    std::vector<std::pair<std::string, e2e::ProcessFile>> files;
+    for (const char* name : {"stat", "cmdline", "environ", "status"}) {
+        std::optional<e2e::ProcessFile> file = e2e::ProcessFile::Open(pid, name);
+        ASSERT_TRUE(file.has_value()) << name;
+        files.emplace_back(name, std::move(*file));
+    }
+
+    sleeper.Terminate(0ms);
+    for (auto& [name, file] : files) {
+        std::optional<std::string> text;
+        EXPECT_NO_THROW(text = file.ReadAll()) << name;
+        EXPECT_EQ(text.value_or(""), "") << name;
+    }
+    for (const char* name : {"stat", "cmdline", "environ"}) {
+        EXPECT_EQ(e2e::ProcessFile::Read(pid, name), std::nullopt) << name;
+    }
 }
 
 }  // namespace

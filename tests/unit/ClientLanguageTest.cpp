@@ -2,6 +2,8 @@
 // catalogue answers in it while other programs keep finding the player's languages first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 
 namespace {
 
+using platform::ChineseCatalogue;
 using platform::ClientLanguage;
 using platform::LanguagePlan;
 using platform::LocaleVariables;
@@ -27,8 +30,9 @@ class LanguagePlanTest : public ::testing::TestWithParam<LanguageCase> {};
 
 TEST_P(LanguagePlanTest, ChoosesTheLanguageAndTellsGettext) {
     const LanguageCase& c = GetParam();
-    const LanguagePlan plan = platform::PlanLanguage(c.locale);
+    const LanguagePlan plan = platform::PlanLanguage(c.locale, ChineseCatalogue::Found);
     EXPECT_EQ(plan.language, c.language);
+    EXPECT_EQ(plan.asked, c.language);
     EXPECT_EQ(plan.languageVariable, c.languageVariable);
     EXPECT_EQ(plan.messagesLocale, c.messagesLocale);
 
@@ -37,9 +41,26 @@ TEST_P(LanguagePlanTest, ChoosesTheLanguageAndTellsGettext) {
     if (plan.languageVariable) {
         restarted.language = *plan.languageVariable;
     }
-    const LanguagePlan again = platform::PlanLanguage(restarted);
+    const LanguagePlan again = platform::PlanLanguage(restarted, ChineseCatalogue::Found);
     EXPECT_EQ(again.language, plan.language);
     EXPECT_EQ(again.languageVariable.value_or(restarted.language), restarted.language) << "the list grows at each start";
+}
+
+// A copy without its catalogues speaks its English ids; the engine and GTK it starts then
+// find the session's languages as they were, not a Chinese pushed in for a catalogue that
+// is not there. An English desktop's plan needs no catalogue and stays as it is.
+TEST_P(LanguagePlanTest, WithoutTheChineseCatalogueSetsNothingForChinese) {
+    const LanguageCase& c = GetParam();
+    const LanguagePlan plan = platform::PlanLanguage(c.locale, ChineseCatalogue::Missing);
+    EXPECT_EQ(plan.language, ClientLanguage::English);
+    EXPECT_EQ(plan.asked, c.language);
+    if (c.language == ClientLanguage::English) {
+        EXPECT_EQ(plan.languageVariable, c.languageVariable);
+        EXPECT_EQ(plan.messagesLocale, c.messagesLocale);
+    } else {
+        EXPECT_EQ(plan.languageVariable, std::nullopt);
+        EXPECT_EQ(plan.messagesLocale, MessagesLocale::Keep);
+    }
 }
 
 // LANGUAGE, LC_ALL, LC_MESSAGES, LANG, and the locale the C library found for messages.
@@ -90,7 +111,40 @@ INSTANTIATE_TEST_SUITE_P(
                      ClientLanguage::English, std::nullopt, MessagesLocale::Keep},
         // A "C" entry would stop gettext before the catalogue.
         LanguageCase{"language_list_c_entry", Locale("C:de", "", "", "de_DE.UTF-8", "de_DE.UTF-8"),
-                     ClientLanguage::Chinese, "de:zh_CN", MessagesLocale::Keep}),
+                     ClientLanguage::Chinese, "de:zh_CN", MessagesLocale::Keep},
+        // Desktops that set LANGUAGE themselves: an English session on a Chinese locale, and
+        // Chinese ones whose list ends in the bare language.
+        LanguageCase{"desktop_english_list_on_chinese_locale", Locale("en_US:en", "", "", "zh_CN.UTF-8", "zh_CN.UTF-8"),
+                     ClientLanguage::English, std::nullopt, MessagesLocale::Keep},
+        LanguageCase{"desktop_traditional_chinese_list", Locale("zh_TW:zh", "", "", "zh_TW.UTF-8", "zh_TW.UTF-8"),
+                     ClientLanguage::Chinese, "zh_TW:zh_CN:zh", MessagesLocale::Keep},
+        LanguageCase{"desktop_traditional_chinese_list_not_installed",
+                     Locale("zh_TW:zh", "", "", "zh_TW.UTF-8", "C"), ClientLanguage::Chinese, "zh_TW:zh_CN:zh",
+                     MessagesLocale::CUtf8},
+        LanguageCase{"desktop_simplified_chinese_list", Locale("zh_CN:zh", "", "", "zh_CN.UTF-8", "zh_CN.UTF-8"),
+                     ClientLanguage::Chinese, "zh_CN:zh", MessagesLocale::Keep}),
     CaseName());
+
+// The catalogue is where gettext looks for it: zh_CN/LC_MESSAGES/varnholt-client.mo under the
+// installation's share/locale.
+class ChineseCatalogueLookupTest : public HeadlessFixture {};
+
+TEST_F(ChineseCatalogueLookupTest, FindsTheFileGettextOpens) {
+    const std::filesystem::path locale = InstallDirectory() / "share" / "locale";
+    EXPECT_EQ(platform::FindChineseCatalogue(locale.string()), ChineseCatalogue::Missing) << "no share/locale";
+    std::filesystem::create_directories(locale / "zh_TW" / "LC_MESSAGES");
+    std::ofstream(locale / "zh_TW" / "LC_MESSAGES" / "varnholt-client.mo") << "catalogue";
+    std::filesystem::create_directories(locale / "zh_CN" / "LC_MESSAGES" / "varnholt-client.mo");
+    EXPECT_EQ(platform::FindChineseCatalogue(locale.string()), ChineseCatalogue::Missing)
+        << "another language's catalogue, and a folder by the catalogue's name";
+
+    std::filesystem::remove(locale / "zh_CN" / "LC_MESSAGES" / "varnholt-client.mo");
+    std::ofstream(locale / "zh_CN" / "LC_MESSAGES" / "varnholt-client.mo") << "catalogue";
+    EXPECT_EQ(platform::FindChineseCatalogue(locale.string()), ChineseCatalogue::Found);
+    EXPECT_EQ(platform::ChineseCataloguePath(locale.string()),
+              (locale / "zh_CN" / "LC_MESSAGES" / "varnholt-client.mo").string());
+    // The installation's own: share/locale beside the executable's folder.
+    EXPECT_EQ(platform::CatalogueDirectory((InstallDirectory() / "bin" / "orvex-client").string()), locale.string());
+}
 
 }  // namespace

@@ -86,7 +86,15 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
     // The client's own texts in the player's language, from the catalogues of its installation
     // (GTK has taken the locale from the environment by now). The log and --help stay English.
     const GCharPtr executable(g_file_read_link("/proc/self/exe", nullptr));
-    OpenCatalogue(CatalogueDirectory(executable ? executable.get() : ""), PlanLanguage(CurrentLocaleVariables()));
+    const std::string catalogues = CatalogueDirectory(executable ? executable.get() : "");
+    const LanguagePlan language = PlanLanguage(CurrentLocaleVariables(), FindChineseCatalogue(catalogues));
+    if (language.asked != language.language) {
+        g_log_structured("varnholt", G_LOG_LEVEL_WARNING, "MESSAGE",
+                         "no Chinese catalogue at %s: the client's texts stay English, and what it starts keeps "
+                         "the session's languages",
+                         ChineseCataloguePath(catalogues).c_str());
+    }
+    OpenCatalogue(catalogues, language);
     // The desktop entry names the application id as the windows' class.
     gdk_set_program_class(VARNHOLT_APP_ID);
     if (!gtk_init_check(&argc, &argv)) {

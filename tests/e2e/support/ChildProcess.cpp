@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "ProcessFile.h"
 
 namespace e2e {
 
@@ -225,15 +225,16 @@ std::vector<ProcessEntry> ListProcesses() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        // Gone since the listing: not a process any more.
+        const std::string stat = ProcessFile::Read(pid, "stat").value_or("");
         // "PID (COMM) STATE PPID ...": the name may hold anything, even ") ", so it ends
         // at the last parenthesis.
         const size_t open = stat.find('(');
         const size_t close = stat.rfind(')');
         if (open == std::string::npos || close == std::string::npos || close < open) continue;
         ProcessEntry process;
-        process.pid = static_cast<pid_t>(std::stol(name));
+        process.pid = pid;
         process.name = stat.substr(open + 1, close - open - 1);
         char state = 0;
         int parent = 0;
@@ -260,8 +261,7 @@ std::vector<ProcessEntry> Descendants(pid_t root) {
 }
 
 std::vector<std::string> ProcessArguments(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string raw = ProcessFile::Read(pid, "cmdline").value_or("");
     std::vector<std::string> arguments;
     size_t start = 0;
     while (start < raw.size()) {

@@ -64,7 +64,7 @@ ClientInstall::ClientInstall(Options options)
     // The catalogues of the client's texts, where an installation keeps them: share/locale
     // beside the folder of the executable (a build tree has them there too).
     const std::filesystem::path catalogues = m_options.executable.parent_path().parent_path() / "share" / "locale";
-    if (std::filesystem::is_directory(catalogues)) {
+    if (m_options.catalogues == Options::Catalogues::Beside && std::filesystem::is_directory(catalogues)) {
         std::filesystem::create_directories(Root() / "share");
         std::filesystem::copy(catalogues, Root() / "share" / "locale", std::filesystem::copy_options::recursive);
     }

@@ -20,7 +20,8 @@ class DisplaySession;
 // A throw-away installation of the client, laid out as a user would have it:
 //
 //   <tmp>/app/orvex-client           copy of the built executable
-//   <tmp>/share/locale/...           the catalogues of its texts, from beside it
+//   <tmp>/share/locale/...           the catalogues of its texts, from beside it (unless
+//                                    the options say none)
 //   <tmp>/app/pm_config.ini          the given lines
 //   <tmp>/app/game/OrvexClient       stand-in external game client (optional)
 //   <tmp>/home/...                   HOME and the XDG directories, empty at first
@@ -42,6 +43,9 @@ public:
         std::string lineEnding = "\r\n";   // installs come with DOS line ends
         bool externalGameClient = false;  // install game/OrvexClient
         enum class Streams { Together, Apart } streams = Streams::Together;
+        // Beside: the build's catalogues in share/locale, as an installation has them; None: the
+        // executable copied on its own, as someone might copy it by hand.
+        enum class Catalogues { Beside, None } catalogues = Catalogues::Beside;
     };
 
     explicit ClientInstall(Options options);

@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <thread>
+
+#include "ProcessFile.h"
 
 namespace e2e {
 
@@ -17,8 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 bool EnvironmentHolds(pid_t pid, const std::string& entry) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process that has ended meanwhile holds nothing.
+    const std::string raw = ProcessFile::Read(pid, "environ").value_or("");
     size_t start = 0;
     while (start < raw.size()) {
         const size_t end = std::min(raw.find('\0', start), raw.size());

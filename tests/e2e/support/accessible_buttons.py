@@ -15,10 +15,12 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-# Only these are walked into: a page's own tree is the web engine's, and large.
+# Only these are walked into: a page's own tree is the web engine's, and large. A message box
+# is an alert.
 CONTAINERS = {
     Atspi.Role.APPLICATION, Atspi.Role.FRAME, Atspi.Role.WINDOW, Atspi.Role.FILLER,
-    Atspi.Role.PANEL, Atspi.Role.LAYERED_PANE, Atspi.Role.DIALOG, Atspi.Role.MENU, Atspi.Role.POPUP_MENU,
+    Atspi.Role.PANEL, Atspi.Role.LAYERED_PANE, Atspi.Role.DIALOG, Atspi.Role.ALERT, Atspi.Role.MENU,
+    Atspi.Role.POPUP_MENU,
 }
 STATES = [("focused", Atspi.StateType.FOCUSED), ("focusable", Atspi.StateType.FOCUSABLE),
           ("showing", Atspi.StateType.SHOWING)]

@@ -1,0 +1,50 @@
+#include "ProcessFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace e2e {
+
+std::optional<ProcessFile> ProcessFile::Open(pid_t pid, const std::string& name) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    return ProcessFile(descriptor);
+}
+
+std::optional<std::string> ProcessFile::Read(pid_t pid, const std::string& name) {
+    std::optional<ProcessFile> file = Open(pid, name);
+    if (!file) return std::nullopt;
+    return file->ReadAll();
+}
+
+ProcessFile::~ProcessFile() {
+    if (m_descriptor >= 0) ::close(m_descriptor);
+}
+
+ProcessFile::ProcessFile(ProcessFile&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+
+ProcessFile& ProcessFile::operator=(ProcessFile&& other) noexcept {
+    if (this != &other) {
+        if (m_descriptor >= 0) ::close(m_descriptor);
+        m_descriptor = std::exchange(other.m_descriptor, -1);
+    }
+    return *this;
+}
+
+std::optional<std::string> ProcessFile::ReadAll() {
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_descriptor, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return text;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace e2e

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// One file of /proc/PID/ (stat, cmdline, environ), read without exceptions. Any process may
+// end between a listing of /proc and the reading of its files, or between the opening of a
+// file and its reading: the kernel then answers ENOENT, ESRCH ("No such process": stat,
+// cmdline) or nothing at all (environ). A reader gets no text then, and goes on to the next
+// process; a stream would throw from the middle of a search (libstdc++'s filebuf does, when
+// read fails, whatever the stream's exception mask).
+class ProcessFile {
+public:
+    // nullopt when the process or the file is gone (or cannot be opened).
+    static std::optional<ProcessFile> Open(pid_t pid, const std::string& name);
+    // Opens and reads at once: what the process's file holds, nullopt when it is gone.
+    static std::optional<std::string> Read(pid_t pid, const std::string& name);
+
+    ~ProcessFile();
+    ProcessFile(ProcessFile&& other) noexcept;
+    ProcessFile& operator=(ProcessFile&& other) noexcept;
+    ProcessFile(const ProcessFile&) = delete;
+    ProcessFile& operator=(const ProcessFile&) = delete;
+
+    // The rest of the file (all of it, the first time); nullopt when reading failed (the
+    // process has ended).
+    std::optional<std::string> ReadAll();
+
+private:
+    explicit ProcessFile(int descriptor) : m_descriptor(descriptor) {}
+
+    int m_descriptor = -1;
+};
+
+}  // namespace e2e
