@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,7 +163,7 @@ TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
         SCOPED_TRACE(expected);
         ASSERT_TRUE(ClickUntilRequested("/files/map.zip", Downloads().size() + 1)) << Diagnostics();
         ASSERT_TRUE(Answer("下载文件", "Return")) << "no question before saving; " << Evidence("question");
-        ASSERT_TRUE(Answer("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
+        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
         const auto saved = DownloadFolder() / expected;
         ASSERT_TRUE(std::filesystem::exists(saved)) << "in the folder: " << ::testing::PrintToString(Downloads());
         EXPECT_EQ(std::filesystem::file_size(saved), 2048u);
@@ -230,10 +231,11 @@ TEST_F(PageDemands, AFileThePageSendsByItselfTakesNoKeyMeantForTheGame) {
         [&] {
             display.Key("Return");
             question = display.ProcessWindows(install->Pid(), "^下载文件$");
-            return !question.empty();
+            return !question.empty() || CountInOutput("saves ") > 0;
         },
         60s, 50ms))
         << Diagnostics();
+    ASSERT_FALSE(question.empty()) << "a key meant for the game saved the file; " << Diagnostics();
     // The player's next keys, on their way before the question was seen.
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
@@ -263,7 +265,7 @@ TEST_F(PageDemands, ALongNameIsCutSoThatTheFileCanBeWritten) {
         ASSERT_TRUE(ClickUntilRequested("/download", saved)) << Diagnostics();
         ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
         ASSERT_EQ(SaveOutcome(), "下载完成") << Evidence("outcome");
-        ASSERT_TRUE(Answer("下载完成", "Return"));
+        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return"));
     }
     const auto names = Downloads();
     ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
@@ -287,7 +289,7 @@ TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlac
     std::ofstream(homeDownloads) << "a file too";
 
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
-    ASSERT_TRUE(Answer("下载失败", "Return")) << "no word that nothing can be saved; " << Evidence("no-folder");
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return")) << "no word that nothing can be saved; " << Evidence("no-folder");
     EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载文件$").empty());
     EXPECT_NE(install->Output().find("cannot be used"), std::string::npos) << install->Output();
 
@@ -307,19 +309,17 @@ TEST_F(PageDemands, AFileCutShortIsToldAsFailedNeverAsSaved) {
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
     EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("outcome");
-    ASSERT_TRUE(Answer("下载失败", "Return"));
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
     EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
     EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
     EXPECT_TRUE(GamePageRunsOn());
 }
 
-// Whether this process has a mount namespace of its own (run-isolated.sh gives one), where a
-// mount touches nobody else.
+// Whether this process runs in the mount namespace run-isolated.sh made for it, where a mount
+// touches nobody else.
 bool OwnMountNamespace() {
-    std::error_code error;
-    const auto own = std::filesystem::read_symlink("/proc/self/ns/mnt", error);
-    const auto first = std::filesystem::read_symlink("/proc/1/ns/mnt", error);
-    return !error && own != first;
+    const char* isolation = std::getenv("VARNHOLT_E2E_NETWORK");
+    return isolation != nullptr && std::string(isolation) == "loopback-only";
 }
 
 // A file system of a few pages mounted on a folder for the length of a test.
@@ -363,7 +363,7 @@ TEST_F(PageDemands, AFullOrReadOnlyFolderIsToldAsTheReason) {
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("large");
     EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("large-outcome");
-    ASSERT_TRUE(Answer("下载失败", "Return"));
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
     EXPECT_NE(install->Output().find("no space left"), std::string::npos) << install->Output();
 
     ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
