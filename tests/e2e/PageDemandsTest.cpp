@@ -302,16 +302,26 @@ TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlac
     EXPECT_TRUE(GamePageRunsOn());
 }
 
-// A server that dies in the middle of a file: the save the player asked for fails, and says
-// so and why, never that it was saved; nothing is left in the folder.
-TEST_F(PageDemands, AFileCutShortIsToldAsFailedNeverAsSaved) {
-    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=cut.bin&size=100000&cut=1000&attachment=1"})));
+// Saves that fail after the player said where: a server that dies in the middle of a file,
+// then a folder that a file took the place of while the player was asked. Each is told as
+// failed, never as saved, the first with its reason; nothing is left behind.
+TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=cut.bin&size=100000&cut=1000&attachment=1",
+                                           "/download?name=late.bin&size=10&attachment=1"})));
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
-    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
-    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("outcome");
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("cut-question");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("cut-outcome");
     ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
     EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
     EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
+    ASSERT_TRUE(display.WaitForWindow("^下载文件$", 60s).has_value()) << Diagnostics();
+    std::filesystem::remove_all(DownloadFolder());
+    std::ofstream(DownloadFolder()) << "a file where the folder was";
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("late-question");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("late-outcome");
+    EXPECT_NE(install->Output().find("the engine gave no reason"), std::string::npos) << install->Output();
     EXPECT_TRUE(GamePageRunsOn());
 }
 
