@@ -303,8 +303,8 @@ TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlac
 }
 
 // Saves that fail after the player said where: a server that dies in the middle of a file,
-// then a folder that a file took the place of while the player was asked. Each is told as
-// failed, never as saved, the first with its reason; nothing is left behind.
+// then a folder removed while the player was asked. Each is told as failed, never as saved,
+// the first with its reason; nothing is left behind.
 TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
     ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=cut.bin&size=100000&cut=1000&attachment=1",
                                            "/download?name=late.bin&size=10&attachment=1"})));
@@ -317,8 +317,8 @@ TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
 
     ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
     ASSERT_TRUE(display.WaitForWindow("^下载文件$", 60s).has_value()) << Diagnostics();
+    // Gone, not taken by a file: the client finds the name free and the engine fails to write.
     std::filesystem::remove_all(DownloadFolder());
-    std::ofstream(DownloadFolder()) << "a file where the folder was";
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("late-question");
     EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("late-outcome");
     EXPECT_NE(install->Output().find("the engine gave no reason"), std::string::npos) << install->Output();
