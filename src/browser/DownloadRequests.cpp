@@ -59,32 +59,77 @@ bool DownloadRequests::MayAsk(const platform::DownloadOffer& offer) {
     return false;
 }
 
+namespace {
+
+// A question the player's click brought up may take the answer that goes on, and at once; one
+// that came by itself leaves everything as it is unless the player means otherwise, and takes
+// no key meant for the game.
+platform::MessageBoxAnswering QuestionAnswering(platform::UserGesture gesture) {
+    if (gesture == platform::UserGesture::Present) {
+        return {.defaultAnswer = platform::MessageBoxResult::Save, .input = platform::MessageBoxInput::AtOnce};
+    }
+    return {.defaultAnswer = platform::MessageBoxResult::Cancel, .input = platform::MessageBoxInput::AfterAMoment};
+}
+
+// Why a save failed, for the player (empty when nobody knows) and for the log.
+struct FailureWords {
+    std::string forPlayer;
+    std::string forLog;
+};
+
+FailureWords WordsFor(platform::DownloadOutcome outcome) {
+    switch (outcome) {
+        case platform::DownloadOutcome::BrokenOff:
+            return {platform::Tr("The connection to the server ended before the whole file had come."),
+                    "the connection broke off before the whole file came"};
+        case platform::DownloadOutcome::NoSpace:
+            return {platform::Tr("There is no space left on the disk."), "no space left on the folder's disk"};
+        case platform::DownloadOutcome::NotWritable:
+            return {platform::Tr("The folder does not let files be written into it."), "the folder may not be written"};
+        case platform::DownloadOutcome::Saved:
+        case platform::DownloadOutcome::Failed: break;
+    }
+    return {{}, "the engine gave no reason"};
+}
+
+}  // namespace
+
 std::optional<std::string> DownloadRequests::Offer(platform::Window* owner, const platform::DownloadOffer& offer) {
     if (!MayAsk(offer)) {
         return std::nullopt;
     }
+    const std::string name = SafeDownloadName(offer.suggestedName, offer.longestName);
+    const platform::MessageBoxAnswering answering = QuestionAnswering(offer.gesture);
     if (offer.folder.empty()) {
-        LogWarning("no folder for downloads; dropped " + AddressForLog(offer.address));
+        TellNoFolder(owner, offer, name, answering);
         return std::nullopt;
     }
-    const std::string name = SafeDownloadName(offer.suggestedName);
+    if (offer.unusableFolder) {
+        LogWarning("the download folder " + offer.unusableFolder->path + " cannot be used (" +
+                   offer.unusableFolder->reason + "); files go to " + offer.folder);
+    }
     // TRANSLATORS: the file's name, its size, the server's host and the folder, in this order;
     // %1$s to %4$s put them in another.
-    const std::string question = platform::Format(
+    std::string question = platform::Format(
         platform::Tr("A page wants to download a file.\n\nFile name: %s\nSize: %s\nFrom: %s\n\nSave it to “%s”?"),
         name.c_str(), SizeText(offer.size).c_str(), offer.host.c_str(), offer.folder.c_str());
+    if (offer.unusableFolder) {
+        // TRANSLATORS: the desktop's download folder and the system's reason it cannot be used.
+        question += "\n\n" + platform::Format(platform::Tr("Your download folder “%s” cannot be used: %s."),
+                                               offer.unusableFolder->path.c_str(), offer.unusableFolder->reason.c_str());
+    }
     platform::MessageBoxResult answer = platform::MessageBoxResult::Cancel;
     {
         const AskingFlag asking(m_asking);
         answer = platform::Current().Ui().ShowMessageBox(owner, question, platform::Tr("Download File"),
                                                          platform::MessageBoxButtons::SaveCancel,
-                                                         platform::MessageBoxIcon::None);
+                                                         platform::MessageBoxIcon::None, answering);
     }
     if (answer != platform::MessageBoxResult::Save) {
         LogDebug("the player declined the file " + AddressForLog(offer.address) + " from the " + m_pageName);
         return std::nullopt;
     }
-    const auto path = UnusedDownloadPath(offer.folder, name, [](const std::string& candidate) {
+    const auto path = UnusedDownloadPath(offer.folder, name, offer.longestName, [](const std::string& candidate) {
         return platform::Current().Files().Exists(candidate);
     });
     if (!path) {
@@ -96,17 +141,40 @@ std::optional<std::string> DownloadRequests::Offer(platform::Window* owner, cons
     return path;
 }
 
+void DownloadRequests::TellNoFolder(platform::Window* owner, const platform::DownloadOffer& offer,
+                                    const std::string& name, platform::MessageBoxAnswering answering) {
+    const std::string reason = offer.unusableFolder ? offer.unusableFolder->reason : std::string();
+    LogWarning("no folder for downloads can take files" +
+               (offer.unusableFolder ? " (" + offer.unusableFolder->path + " cannot be used: " + reason + ")" : std::string()) +
+               "; dropped " + AddressForLog(offer.address));
+    std::string text = platform::Format(platform::Tr("The file “%s” cannot be saved: there is no folder for downloads."),
+                                        name.c_str());
+    if (offer.unusableFolder) {
+        text += "\n\n" + platform::Format(platform::Tr("Your download folder “%s” cannot be used: %s."),
+                                           offer.unusableFolder->path.c_str(), reason.c_str());
+    }
+    answering.defaultAnswer = platform::MessageBoxResult::Ok;
+    platform::Current().Ui().ShowMessageBox(owner, text, platform::Tr("Download Failed"), platform::MessageBoxButtons::Ok,
+                                            platform::MessageBoxIcon::Exclamation, answering);
+}
+
 void DownloadRequests::Finished(platform::Window* owner, const std::string& path, platform::DownloadOutcome outcome) {
+    // It comes when the file is in, at a moment the player did not choose: maybe typing in the game.
+    const platform::MessageBoxAnswering answering{.defaultAnswer = platform::MessageBoxResult::Ok,
+                                                  .input = platform::MessageBoxInput::AfterAMoment};
     if (outcome == platform::DownloadOutcome::Saved) {
         platform::Current().Ui().ShowMessageBox(owner,
                                                 platform::Format(platform::Tr("The file was saved to:\n%s"), path.c_str()),
                                                 platform::Tr("Download Complete"), platform::MessageBoxButtons::Ok,
-                                                platform::MessageBoxIcon::None);
+                                                platform::MessageBoxIcon::None, answering);
         return;
     }
-    LogWarning("a file from the " + m_pageName + " could not be saved");
-    platform::Current().Ui().ShowMessageBox(owner,
-                                            platform::Format(platform::Tr("The file could not be saved:\n%s"), path.c_str()),
-                                            platform::Tr("Download Failed"), platform::MessageBoxButtons::Ok,
-                                            platform::MessageBoxIcon::Exclamation);
+    const FailureWords why = WordsFor(outcome);
+    LogWarning("a file from the " + m_pageName + " could not be saved: " + why.forLog);
+    std::string text = platform::Format(platform::Tr("The file could not be saved:\n%s"), path.c_str());
+    if (!why.forPlayer.empty()) {
+        text += "\n\n" + why.forPlayer;
+    }
+    platform::Current().Ui().ShowMessageBox(owner, text, platform::Tr("Download Failed"), platform::MessageBoxButtons::Ok,
+                                            platform::MessageBoxIcon::Exclamation, answering);
 }

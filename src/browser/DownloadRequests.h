@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "../platform/UserInterface.h"
 #include "../platform/WebView.h"
 #include "../platform/Window.h"
 #include "NewWindowRequests.h"
@@ -11,8 +12,10 @@
 
 // What becomes of the files a page sends: the player is asked first (name, size, server), and
 // a file is saved only to a new name in the player's download folder. A page that sends files
-// by itself gets one question in a while; one that the player clicks, a few at a time, as new
-// windows do. One question at a time: what comes while the player is asked is dropped.
+// by itself gets one question in a while, which declines unless the player means otherwise;
+// one that the player clicks, a few at a time, as new windows do. One question at a time: what
+// comes while the player is asked is dropped. What became of a saved file is told, and why it
+// failed when that is known.
 class DownloadRequests {
 public:
     static constexpr std::chrono::seconds kQuietTime{30};
@@ -29,6 +32,9 @@ public:
 
 private:
     bool MayAsk(const platform::DownloadOffer& offer);
+    // No folder can take the file: the player is told, and why when the backend knows.
+    void TellNoFolder(platform::Window* owner, const platform::DownloadOffer& offer, const std::string& name,
+                      platform::MessageBoxAnswering answering);
 
     std::string m_pageName;
     RequestBound m_unasked{1, kQuietTime};

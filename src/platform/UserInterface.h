@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@ enum class MessageBoxButtons { Ok, YesNo, SaveCancel };
 enum class MessageBoxIcon { None, Exclamation };
 enum class MessageBoxResult { Ok, Yes, No, Save, Cancel };
 
+// When a box's buttons take the player's keys and clicks. A box the player's own action
+// brought up takes them at once; one that came up by itself takes them only once it has been
+// on screen and in focus for a moment, so that keys on their way to another window (a game's
+// chat) never answer it.
+enum class MessageBoxInput { AtOnce, AfterAMoment };
+
+// How a box takes its answer.
+struct MessageBoxAnswering {
+    // The answer Enter gives; unset, the backend's usual one (Save of Save/Cancel).
+    std::optional<MessageBoxResult> defaultAnswer;
+    MessageBoxInput input = MessageBoxInput::AtOnce;
+};
 
 class UserInterface {
 public:
@@ -24,7 +37,12 @@ public:
     // Runs a message box modally; owner may be null. A dismissed Yes/No box answers No, a
     // dismissed Save/Cancel box Cancel.
     virtual MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
-                                            MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+                                            MessageBoxButtons buttons, MessageBoxIcon icon,
+                                            const MessageBoxAnswering& answering) = 0;
+    MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
+                                    MessageBoxButtons buttons, MessageBoxIcon icon) {
+        return ShowMessageBox(owner, text, caption, buttons, icon, MessageBoxAnswering{});
+    }
     // Adds a notification-area icon whose menu shows these items; nullptr when there is no
     // way to show one.
     virtual std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,

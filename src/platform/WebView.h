@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ enum class LoadState { Uninitialized, Loading, Complete };
 // from a timer or a script's answer, with nobody at the pointer.
 enum class UserGesture { Absent, Present };
 
+// A folder for downloads that cannot take files, and why, in the system's words.
+struct UnusableFolder {
+    std::string path;
+    std::string reason;
+};
+
 // A file that a page sends the view instead of something to show (a type the engine does not
 // show, an attachment). The page stays as it is; the view's owner says where it goes.
 struct DownloadOffer {
@@ -28,11 +35,23 @@ struct DownloadOffer {
     std::string host;                   // the server's host, for the player
     std::string suggestedName;          // as the server or the link names it, unchecked
     std::optional<std::uint64_t> size;  // bytes, when the server says
-    std::string folder;                 // the player's folder for downloads
+    std::string folder;                 // the player's folder for downloads; empty when none can take files
+    // The desktop's folder for downloads, when it cannot take files (`folder` is another, or none).
+    std::optional<UnusableFolder> unusableFolder;
+    // The most bytes a file's name may take in the folder, leaving room for what the engine
+    // adds to it while the file comes in.
+    std::size_t longestName = 255;
     UserGesture gesture = UserGesture::Absent;
 };
 
-enum class DownloadOutcome { Saved, Failed };
+// What became of a file being saved where its owner said.
+enum class DownloadOutcome {
+    Saved,
+    Failed,       // for a reason the engine does not tell
+    BrokenOff,    // the server's connection ended before the whole file came
+    NoSpace,      // the folder's disk, or the player's share of it, is full
+    NotWritable,  // the folder may not be written: its permissions, a read-only disk
+};
 
 class WebViewEvents {
 public:

@@ -1,8 +1,13 @@
 // What a page does that must never cost the player the running game: the files it sends (a
 // link to what the engine does not show, an attachment, a script sending files by itself)
 // and the logins its parts ask for. The page goes on running through all of it.
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -107,6 +112,36 @@ protected:
         return count;
     }
 
+    // Presses the keys on the box with this title until it goes: a box that came by itself
+    // takes no key in its first moment. True once it has gone.
+    bool AnswerOnceItTakesKeys(const std::string& title, const std::string& keys) {
+        const auto box = display.WaitForWindow("^" + title + "$", 60s);
+        return box && display.Activate(*box) &&
+               e2e::WaitUntil([&] { return display.Key(keys) && display.WaitForWindowGone(*box, 500ms); }, 60s);
+    }
+
+    // The caption of the word that follows a save: "下载完成" or "下载失败", once one shows;
+    // empty when none does.
+    std::string SaveOutcome() const {
+        std::string caption;
+        e2e::WaitUntil(
+            [&] {
+                const auto shown = display.ProcessWindows(install->Pid(), "^下载(完成|失败)$");
+                if (!shown.empty()) caption = display.WindowName(shown.front());
+                return !caption.empty();
+            },
+            60s);
+        return caption;
+    }
+
+    // Pages whose link leads to each target in turn, one a click.
+    static std::string LinkTo(const std::vector<std::string>& targets) {
+        std::string list;
+        for (const auto& target : targets) list += (list.empty() ? "'" : ",'") + target + "'";
+        return "var targets=[" + list + "],n=0,link=document.getElementById('link');link.href=targets[0];"
+               "link.addEventListener('click',function(){setTimeout(function(){link.href=targets[++n]||'#';},0);});";
+    }
+
     std::string gameLoad;
 };
 
@@ -128,7 +163,7 @@ TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
         SCOPED_TRACE(expected);
         ASSERT_TRUE(ClickUntilRequested("/files/map.zip", Downloads().size() + 1)) << Diagnostics();
         ASSERT_TRUE(Answer("下载文件", "Return")) << "no question before saving; " << Evidence("question");
-        ASSERT_TRUE(Answer("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
+        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
         const auto saved = DownloadFolder() / expected;
         ASSERT_TRUE(std::filesystem::exists(saved)) << "in the folder: " << ::testing::PrintToString(Downloads());
         EXPECT_EQ(std::filesystem::file_size(saved), 2048u);
@@ -149,7 +184,7 @@ TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
 TEST_F(PageDemands, AScriptSendingFilesInALoopAsksOnce) {
     ASSERT_NO_FATAL_FAILURE(PlayOn(
         "var i=0;setInterval(function(){location.href='/download?name=loop'+(i++)+'.bin&size=10&attachment=1';},300);"));
-    ASSERT_TRUE(Answer("下载文件", "Escape")) << Evidence("question");
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载文件", "Escape")) << Evidence("question");
     const std::size_t answeredAt = portal.CountRequests("/download");
     // Ten more in three seconds, far inside the quiet time of thirty.
     ASSERT_TRUE(portal.WaitForRequests("/download", answeredAt + 10, 60s)) << Diagnostics();
@@ -182,6 +217,173 @@ TEST_F(PageDemands, AFileLeavesTheSignInPageAsItWas) {
     EXPECT_EQ(LogsWith("loaded").size(), 1u) << "the sign-in page was replaced; " << Diagnostics();
     EXPECT_TRUE(Downloads().empty());
     EXPECT_TRUE(install->Running());
+}
+
+// A file the page sends by itself while the player types in the game, Enter after Enter as
+// into its chat: the question takes none of the keys that reach it in its first moment, and
+// then Enter declines it. Nothing is saved.
+TEST_F(PageDemands, AFileThePageSendsByItselfTakesNoKeyMeantForTheGame) {
+    ASSERT_NO_FATAL_FAILURE(
+        PlayOn("setTimeout(function(){location.href='/download?name=unasked.bin&size=10&attachment=1';},1000);"));
+    ClickInGamePage({600, 400});
+    std::vector<e2e::WindowId> question;
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Key("Return");
+            question = display.ProcessWindows(install->Pid(), "^下载文件$");
+            return !question.empty() || CountInOutput("saves ") > 0;
+        },
+        60s, 50ms))
+        << Diagnostics();
+    ASSERT_FALSE(question.empty()) << "a key meant for the game saved the file; " << Diagnostics();
+    // The player's next keys, on their way before the question was seen.
+    ASSERT_TRUE(e2e::WaitUntil(
+        [&] {
+            display.Key("Return");
+            return CountInOutput("took no key yet") > 0 || display.WaitForWindowGone(question.front(), 0ms);
+        },
+        60s, 50ms))
+        << Diagnostics();
+    EXPECT_FALSE(display.WaitForWindowGone(question.front(), 0ms)) << "a key meant for the game answered it; " << Evidence("answered");
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载文件", "Return")) << Evidence("question");
+    EXPECT_NE(install->Output().find("declined the file"), std::string::npos) << install->Output();
+    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载").empty());
+    EXPECT_TRUE(Downloads().empty());
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+// A name longer than a folder takes is cut, its extension kept, so that the file and the
+// engine's file beside it while it comes in both fit; numbered as well.
+TEST_F(PageDemands, ALongNameIsCutSoThatTheFileCanBeWritten) {
+    std::string stem;
+    for (int i = 0; i < 100; ++i) stem += "风";  // 300 bytes
+    ASSERT_NO_FATAL_FAILURE(PlayOn("var name='" + stem + ".zip';" +
+                                   LinkTo({"/download?size=2048&attachment=1&name='+encodeURIComponent(name)+'",
+                                           "/download?size=2048&attachment=1&name='+encodeURIComponent(name)+'"})));
+    for (std::size_t saved = 1; saved <= 2; ++saved) {
+        SCOPED_TRACE(saved);
+        ASSERT_TRUE(ClickUntilRequested("/download", saved)) << Diagnostics();
+        ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
+        ASSERT_EQ(SaveOutcome(), "下载完成") << Evidence("outcome");
+        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return"));
+    }
+    const auto names = Downloads();
+    ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
+    for (const auto& name : names) {
+        EXPECT_LE(name.size() + std::string(".wkdownload").size(), 255u) << name;
+        EXPECT_TRUE(name.ends_with(".zip")) << name;
+        EXPECT_TRUE(name.starts_with("风风风")) << name;
+        EXPECT_EQ(std::filesystem::file_size(DownloadFolder() / name), 2048u);
+    }
+    EXPECT_TRUE(names[0].ends_with(" (1).zip") || names[1].ends_with(" (1).zip")) << ::testing::PrintToString(names);
+}
+
+// The desktop's settings name a file, not a folder, for downloads: with the home folder's
+// Downloads no folder either, the player is told the file cannot be saved and why; once
+// that one can be made, files go there.
+TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=one.bin&size=10&attachment=1",
+                                           "/download?name=two.bin&size=10&attachment=1"})));
+    std::ofstream(DownloadFolder()) << "a file where the folder should be";
+    const auto homeDownloads = install->HomeDirectory() / "Downloads";
+    std::ofstream(homeDownloads) << "a file too";
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return")) << "no word that nothing can be saved; " << Evidence("no-folder");
+    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载文件$").empty());
+    EXPECT_NE(install->Output().find("cannot be used"), std::string::npos) << install->Output();
+
+    std::filesystem::remove(homeDownloads);
+    ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
+    ASSERT_EQ(SaveOutcome(), "下载完成") << Evidence("outcome");
+    EXPECT_TRUE(std::filesystem::exists(homeDownloads / "two.bin"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(DownloadFolder()));
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+// Saves that fail after the player said where: a server that dies in the middle of a file,
+// then a folder removed while the player was asked. Each is told as failed, never as saved,
+// the first with its reason; nothing is left behind.
+TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=cut.bin&size=100000&cut=1000&attachment=1",
+                                           "/download?name=late.bin&size=10&attachment=1"})));
+    ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("cut-question");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("cut-outcome");
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
+    EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
+    EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
+    ASSERT_TRUE(display.WaitForWindow("^下载文件$", 60s).has_value()) << Diagnostics();
+    // Gone, not taken by a file: the client finds the name free and the engine fails to write.
+    std::filesystem::remove_all(DownloadFolder());
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("late-question");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("late-outcome");
+    EXPECT_NE(install->Output().find("the engine gave no reason"), std::string::npos) << install->Output();
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+// Whether this process runs in the mount namespace run-isolated.sh made for it, where a mount
+// touches nobody else.
+bool OwnMountNamespace() {
+    const char* isolation = std::getenv("VARNHOLT_E2E_NETWORK");
+    return isolation != nullptr && std::string(isolation) == "loopback-only";
+}
+
+// A file system of a few pages mounted on a folder for the length of a test.
+class TinyFileSystem {
+public:
+    explicit TinyFileSystem(const std::filesystem::path& folder) : m_folder(folder) {
+        std::filesystem::create_directories(folder);
+        if (::mount("varnholt-tiny", folder.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+            m_error = std::strerror(errno);
+        }
+    }
+    ~TinyFileSystem() {
+        if (m_error.empty()) ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+
+    // Why it could not be mounted; empty when it is.
+    const std::string& Error() const { return m_error; }
+    bool MakeReadOnly() const {
+        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_error;
+};
+
+// A real disk's refusals, from a tiny file system as the download folder: a file larger than
+// it has room for, then one saved after the folder turned read-only. Each says why it failed.
+TEST_F(PageDemands, AFullOrReadOnlyFolderIsToldAsTheReason) {
+    if (!OwnMountNamespace()) {
+        GTEST_SKIP() << "needs a mount namespace of its own to mount a file system as the download folder: "
+                        "run it through tests/e2e/run-isolated.sh as root";
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=large.bin&size=1048576&attachment=1",
+                                           "/download?name=small.bin&size=10&attachment=1"})));
+    const TinyFileSystem tiny(DownloadFolder());
+    if (!tiny.Error().empty()) GTEST_SKIP() << "cannot mount a file system as the download folder: " << tiny.Error();
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("large");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("large-outcome");
+    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
+    EXPECT_NE(install->Output().find("no space left"), std::string::npos) << install->Output();
+
+    ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
+    ASSERT_TRUE(display.WaitForWindow("^下载文件$", 60s).has_value()) << Diagnostics();
+    ASSERT_TRUE(tiny.MakeReadOnly()) << std::strerror(errno);
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("small");
+    EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("small-outcome");
+    EXPECT_NE(install->Output().find("may not be written"), std::string::npos) << install->Output();
+    EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
+    EXPECT_TRUE(GamePageRunsOn());
 }
 
 // A frame of another origin that wants a login gets no prompt over the game; one of the

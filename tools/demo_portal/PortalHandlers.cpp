@@ -267,28 +267,81 @@ void PortalHandlers::Fail(SoupServerMessage* message) {
     soup_server_message_set_response(message, "text/html", SOUP_MEMORY_COPY, page.data(), page.size());
 }
 
+namespace {
+
+// A text a header may carry as it is: no control character (no line break of its own).
+bool FitsAHeader(const std::string& text) {
+    return text.size() <= 1024 && std::none_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+}
+
+// An answer written on the connection itself, which is then closed: what a server does that
+// dies in the middle of a file.
+struct CutShortAnswer {
+    GObjectPtr<SoupServerMessage> message;
+    std::string bytes;
+};
+
+gboolean SendCutShort(gpointer data) {
+    auto* answer = static_cast<CutShortAnswer*>(data);
+    GObjectPtr<GIOStream> connection(soup_server_message_steal_connection(answer->message.get()));
+    if (connection) {
+        // Loopback and a few kilobytes: the socket takes them at once. A client that went
+        // away meanwhile has nothing left to see.
+        g_output_stream_write_all(g_io_stream_get_output_stream(connection.get()), answer->bytes.data(),
+                                  answer->bytes.size(), nullptr, nullptr, nullptr);
+        g_io_stream_close(connection.get(), nullptr, nullptr);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
 void PortalHandlers::Download(SoupServerMessage* message) {
-    // /download?name=N&type=T&size=S&attachment=1: a file of S bytes (at most 1 MiB) of type T
-    // (a binary one by default), sent as an attachment named N when asked.
+    // /download?name=N&type=T&size=S&attachment=1&cut=C: a file of S bytes (at most 1 MiB) of
+    // type T (a binary one by default), sent as an attachment named N when asked; with cut, the
+    // connection closes after C bytes of the S announced.
     const char* query = g_uri_get_query(soup_server_message_get_uri(message));
     GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
     const auto field = [&](const char* name) -> std::string {
         const auto* value = fields ? static_cast<const char*>(g_hash_table_lookup(fields.get(), name)) : nullptr;
         return value != nullptr ? value : "";
     };
-    std::string name = field("name");
-    const bool plainName = !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-' || c == '_';
-    });
-    const std::string type = field("type").empty() ? "application/octet-stream" : field("type");
+    const std::string name = field("name");
+    const std::string type = field("type").empty() || !FitsAHeader(field("type")) ? "application/octet-stream" : field("type");
     const std::size_t size = static_cast<std::size_t>(std::clamp(std::atoi(field("size").c_str()), 0, 1 << 20));
-    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    std::string disposition;
     if (field("attachment") == "1") {
-        const std::string disposition = plainName ? "attachment; filename=\"" + name + "\"" : "attachment";
+        // Unescaped UTF-8 in the quoted name, as most servers send it.
+        const bool quotable = !name.empty() && FitsAHeader(name) && name.find_first_of("\"\\") == std::string::npos;
+        disposition = quotable ? "attachment; filename=\"" + name + "\"" : "attachment";
+    }
+    const std::string body(size, 'V');
+    if (!field("cut").empty()) {
+        const std::size_t sent = std::min(size, static_cast<std::size_t>(std::clamp(std::atoi(field("cut").c_str()), 0, 1 << 20)));
+        std::string bytes = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(size) +
+                            "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+        if (!disposition.empty()) bytes += "Content-Disposition: " + disposition + "\r\n";
+        bytes += "\r\n" + body.substr(0, sent);
+        // Taken from the server once this handler is over and the message rests.
+        soup_server_message_pause(message);
+        GSource* later = g_idle_source_new();
+        g_source_set_callback(later, SendCutShort,
+                              new CutShortAnswer{GObjectPtr<SoupServerMessage>(
+                                                     static_cast<SoupServerMessage*>(g_object_ref(message))),
+                                                 std::move(bytes)},
+                              +[](gpointer data) { delete static_cast<CutShortAnswer*>(data); });
+        g_source_attach(later, g_main_context_get_thread_default());
+        g_source_unref(later);
+        return;
+    }
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    if (!disposition.empty()) {
         soup_message_headers_replace(headers, "Content-Disposition", disposition.c_str());
     }
     NoStore(message);
-    const std::string body(size, 'V');
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(message, type.c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
 }

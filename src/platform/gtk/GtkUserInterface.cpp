@@ -4,6 +4,7 @@
 
 #include "../cairo/CairoPainter.h"
 #include "../glib/GObjectPtr.h"
+#include "AnswerDelay.h"
 #include "GtkOverlayLayer.h"
 #include "GtkSingleInstance.h"
 #include "GtkTopLevelWindow.h"
@@ -91,10 +92,22 @@ void FitCaption(GtkWidget* dialog, const std::string& caption) {
     pango_layout_get_pixel_size(layout.get(), &width, nullptr);
     gtk_widget_set_size_request(dialog, width + kTitleBarExtras, -1);
 }
+
+int ResponseOf(MessageBoxResult answer) {
+    switch (answer) {
+        case MessageBoxResult::Ok: return GTK_RESPONSE_OK;
+        case MessageBoxResult::Yes: return GTK_RESPONSE_YES;
+        case MessageBoxResult::No: return GTK_RESPONSE_NO;
+        case MessageBoxResult::Save: return GTK_RESPONSE_ACCEPT;
+        case MessageBoxResult::Cancel: return GTK_RESPONSE_CANCEL;
+    }
+    return GTK_RESPONSE_NONE;
+}
 }  // namespace
 
 MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
-                                                  MessageBoxButtons buttons, MessageBoxIcon icon) {
+                                                  MessageBoxButtons buttons, MessageBoxIcon icon,
+                                                  const MessageBoxAnswering& answering) {
     GtkWindow* parent = nullptr;
     if (auto* window = dynamic_cast<GtkTopLevelWindow*>(owner)) {
         parent = window->NativeWindow();
@@ -116,6 +129,13 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
         gtk_dialog_add_buttons(GTK_DIALOG(dialog), _("Cancel"), GTK_RESPONSE_CANCEL, _("Save"), GTK_RESPONSE_ACCEPT,
                                nullptr);
         gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    }
+    if (answering.defaultAnswer) {
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), ResponseOf(*answering.defaultAnswer));
+    }
+    std::optional<AnswerDelay> delay;
+    if (answering.input == MessageBoxInput::AfterAMoment) {
+        delay.emplace(GTK_DIALOG(dialog), caption);
     }
     gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
     FitCaption(dialog, caption);
@@ -147,6 +167,7 @@ MessageBoxResult GtkUserInterface::ShowMessageBox(Window* owner, const std::stri
     gtk_widget_show_all(dialog);
     const int response = RunNestedLoop(run).value_or(GTK_RESPONSE_DELETE_EVENT);
     signals.DisconnectAll();
+    delay.reset();
     gtk_widget_destroy(dialog);
 
     switch (buttons) {

@@ -1,20 +1,21 @@
 #include "PageDownload.h"
 
+#include <glib/gstdio.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "../Platform.h"
+#include "DownloadFailure.h"
+#include "DownloadFolder.h"
+
 namespace platform::gtk {
 
 namespace {
 
-// The player's folder for downloads: the desktop's, else ~/Downloads, made when missing.
-// Never the home folder itself, where the engine would put a file nobody asked for.
-std::string DownloadFolder() {
-    const gchar* configured = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    GCharPtr fallback(g_build_filename(g_get_home_dir(), "Downloads", nullptr));
-    const std::string folder = configured != nullptr && *configured != '\0' ? configured : fallback.get();
-    if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) {
-        return {};
-    }
-    return folder;
-}
+// The engine writes a file beside its place under this suffix until the whole of it is in:
+// a name must leave room for it.
+constexpr std::string_view kPartialSuffix = ".wkdownload";
 
 std::string HostOf(const std::string& address) {
     GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
@@ -82,7 +83,10 @@ DownloadOffer PageDownload::MakeOffer() const {
             offer.size = length;
         }
     }
-    offer.folder = DownloadFolder();
+    const DownloadFolder folder = DownloadFolder::Find();
+    offer.folder = folder.path;
+    offer.unusableFolder = folder.unusable;
+    offer.longestName = folder.longestName > kPartialSuffix.size() ? folder.longestName - kPartialSuffix.size() : 0;
     offer.gesture = m_gesture;
     return offer;
 }
@@ -110,7 +114,7 @@ void PageDownload::Ask() {
 void PageDownload::OnFailed(const GError* error) {
     // A cancel (ours, or the engine's) is no failure to tell about.
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        m_failed = true;
+        m_failure = OutcomeOfFailure(error);
     }
 }
 
@@ -122,7 +126,15 @@ void PageDownload::OnFinished() {
     }
     std::optional<DownloadOutcome> outcome;
     if (!m_destination.empty()) {
-        outcome = m_failed ? DownloadOutcome::Failed : DownloadOutcome::Saved;
+        outcome = m_failure.value_or(DownloadOutcome::Saved);
+        if (outcome == DownloadOutcome::Saved && CameShort(m_download.get())) {
+            // Only a part of the file, under the file's name: it must not pass for the file.
+            outcome = DownloadOutcome::BrokenOff;
+            if (g_remove(m_destination.c_str()) != 0 && errno != ENOENT) {
+                Current().Logger().Write(LogLevel::Warning, "the part of a file that came could not be removed: " +
+                                                                std::string(g_strerror(errno)));
+            }
+        }
     }
     if (m_owner != nullptr) {
         m_owner->DownloadOver(*this, outcome, m_destination);

@@ -48,7 +48,7 @@ private:
     std::string m_destination;
     guint m_askSource = 0;
     bool m_decided = false;
-    bool m_failed = false;
+    std::optional<DownloadOutcome> m_failure;  // the engine's failure, by its cause
     bool m_over = false;
 };
 

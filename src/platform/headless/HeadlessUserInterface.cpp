@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "../Utf8.h"
 #include "HeadlessWindow.h"
@@ -26,10 +27,27 @@ std::unique_ptr<Window> HeadlessUserInterface::CreateTopLevelWindow(const Window
     return window;
 }
 
+namespace {
+
+bool OffersAnswer(MessageBoxButtons buttons, MessageBoxResult answer) {
+    switch (buttons) {
+        case MessageBoxButtons::Ok: return answer == MessageBoxResult::Ok;
+        case MessageBoxButtons::YesNo: return answer == MessageBoxResult::Yes || answer == MessageBoxResult::No;
+        case MessageBoxButtons::SaveCancel: return answer == MessageBoxResult::Save || answer == MessageBoxResult::Cancel;
+    }
+    return false;
+}
+
+}  // namespace
+
 MessageBoxResult HeadlessUserInterface::ShowMessageBox(Window* owner, const std::string& text,
                                                        const std::string& caption, MessageBoxButtons buttons,
-                                                       MessageBoxIcon icon) {
-    m_messageBoxes.push_back({owner, text, caption, buttons, icon});
+                                                       MessageBoxIcon icon, const MessageBoxAnswering& answering) {
+    // A real box has no button to make the default of an answer it does not offer.
+    if (answering.defaultAnswer && !OffersAnswer(buttons, *answering.defaultAnswer)) {
+        throw std::invalid_argument("a message box's default answer is none of its buttons: " + caption);
+    }
+    m_messageBoxes.push_back({owner, text, caption, buttons, icon, answering});
     // Unscripted, a box is dismissed, as a player closing it does.
     MessageBoxResult answer = buttons == MessageBoxButtons::Ok       ? MessageBoxResult::Ok
                               : buttons == MessageBoxButtons::YesNo ? MessageBoxResult::No

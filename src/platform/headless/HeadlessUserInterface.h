@@ -28,6 +28,7 @@ struct RecordedMessageBox {
     std::string caption;
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     MessageBoxIcon icon = MessageBoxIcon::None;
+    MessageBoxAnswering answering;
 };
 
 class HeadlessUserInterface final : public UserInterface {
@@ -36,8 +37,10 @@ public:
 
     std::unique_ptr<Window> CreateTopLevelWindow(const WindowDescription& description, WindowEvents& events,
                                                  Window* owner) override;
+    using UserInterface::ShowMessageBox;
     MessageBoxResult ShowMessageBox(Window* owner, const std::string& text, const std::string& caption,
-                                    MessageBoxButtons buttons, MessageBoxIcon icon) override;
+                                    MessageBoxButtons buttons, MessageBoxIcon icon,
+                                    const MessageBoxAnswering& answering) override;
     std::unique_ptr<TrayIcon> AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
                                           TrayEvents& events) override;
     void RequestQuit() override;

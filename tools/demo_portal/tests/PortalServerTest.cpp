@@ -225,6 +225,28 @@ TEST_F(PortalServerTest, FailAnswersTheErrorStatusWithAPageOfTheAskedSize) {
     }
 }
 
+// A file as servers send it: an attachment under the name asked for (a long one in UTF-8 as
+// well), or one whose connection closes in the middle of the length it announced.
+TEST_F(PortalServerTest, DownloadSendsTheFileAskedForOrCutsItShort) {
+    const std::string longName = std::string(200, 'n') + "\xE9\xA3\x8E.zip";
+    const auto named = client().Get("/download?name=" + std::string(200, 'n') + "%E9%A3%8E.zip&size=10&attachment=1");
+    EXPECT_EQ(named.response.status, 200);
+    EXPECT_EQ(named.response.Header("Content-Disposition"), "attachment; filename=\"" + longName + "\"");
+    EXPECT_EQ(named.response.body, std::string(10, 'V'));
+    // Nothing that would end the header or its quotes goes into it.
+    EXPECT_EQ(client().Get("/download?name=a%0D%0AX:1&attachment=1").response.Header("Content-Disposition"), "attachment");
+    EXPECT_EQ(client().Get("/download?name=a%22b&attachment=1").response.Header("Content-Disposition"), "attachment");
+
+    const auto cut = client().Get("/download?name=c.bin&size=5000&cut=1000&attachment=1");
+    ASSERT_EQ(cut.outcome, HttpOutcome::Answered);
+    EXPECT_EQ(cut.response.status, 200);
+    EXPECT_EQ(cut.response.Header("Content-Length"), "5000");
+    EXPECT_EQ(cut.response.Header("Content-Disposition"), "attachment; filename=\"c.bin\"");
+    EXPECT_EQ(cut.response.body, std::string(1000, 'V'));
+    // The server goes on answering.
+    EXPECT_EQ(client().Get("/download?size=3").response.body, "VVV");
+}
+
 TEST_F(PortalServerTest, FramePortIsASecondOriginOnTheSameLog) {
     const auto got = LoopbackHttpClient(server.FramePort()).Get("/log?frame_version=none");
     EXPECT_EQ(got.response.status, 204);
