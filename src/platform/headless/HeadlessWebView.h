@@ -77,13 +77,12 @@ public:
     void EnterPageFullScreen();
     void LeavePageFullScreen();
     bool IsPageFullScreen() const { return m_pageFullScreen; }
-    // The web process dies; its page's full screen goes with it, unreported, as in the engine.
-    // So do the origins it let show notifications, and the notifications it showed.
+    // The web process dies; its page's full screen goes with it, unreported, as in the engine,
+    // and so do the origins it let show notifications.
     void KillWebProcess() {
         m_location.clear();
         m_pageFullScreen = false;
         m_notifyingOrigins.clear();
-        m_shownNotifications = 0;
         m_events.OnWebProcessTerminated();
     }
     // The loaded page asks to show desktop notifications on a click of the player's (the
