@@ -11,7 +11,7 @@ packages=(
   xvfb xauth xdotool openbox xcompmgr x11-utils trayer imagemagick librsvg2-bin weston
   fonts-wqy-microhei fonts-dejavu-core fonts-urw-base35
   bubblewrap xdg-dbus-proxy
-  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
+  dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
   iproute2 util-linux
   desktop-file-utils appstream groff-base dpkg-dev lintian gdb
   gettext locales

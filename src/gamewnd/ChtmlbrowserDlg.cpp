@@ -6,6 +6,7 @@
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
 #include "../app/COrvexClientApp.h"
+#include "../browser/WebAddress.h"
 #include "../platform/Platform.h"
 #include "../platform/ProductName.h"
 #include "../platform/Timeline.h"
@@ -299,6 +300,24 @@ void ChtmlbrowserDlg::OnTrayMenuDismissed(int iconId) {
 
 void ChtmlbrowserDlg::ShowAfterTrayMenu() {
     // Whatever was chosen, the player gets the game back in front, unless it has closed.
+    if (GetWindow() != nullptr) {
+        ShowInFront();
+    }
+}
+
+platform::PermissionDecision ChtmlbrowserDlg::OnNotificationsRequested(const std::string& origin) {
+    // The game the platform sent the player to may say from the tray that something is ready.
+    // No question: it would take the keys in the middle of play, and the engine already lets
+    // only a click of the player's in the game's own origin ask. Nothing but a web page's.
+    if (!IsWebAddress(origin)) {
+        return platform::PermissionDecision::Deny;
+    }
+    LogDebug("the game page may show desktop notifications: " + AddressForLog(origin));
+    return platform::PermissionDecision::Allow;
+}
+
+void ChtmlbrowserDlg::OnNotificationClicked() {
+    // As the tray icon does: the player answers the game's news in the game.
     if (GetWindow() != nullptr) {
         ShowInFront();
     }

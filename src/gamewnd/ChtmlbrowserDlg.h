@@ -76,6 +76,8 @@ public:
     }
     void OnEnterFullScreen() override { SetFullScreen(platform::FullScreen::On); }
     void OnLeaveFullScreen() override { SetFullScreen(platform::FullScreen::Off); }
+    platform::PermissionDecision OnNotificationsRequested(const std::string& origin) override;
+    void OnNotificationClicked() override;
 
     platform::WebView* Browser() const { return m_browser.get(); }
 

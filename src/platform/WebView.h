@@ -53,6 +53,9 @@ enum class DownloadOutcome {
     NotWritable,  // the folder may not be written: its permissions, a read-only disk
 };
 
+// What the view's owner answers a page that asks for something of the desktop.
+enum class PermissionDecision { Allow, Deny };
+
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;
@@ -79,6 +82,16 @@ public:
     // page's part: the element fills the view. Making the window full screen is the owner's.
     virtual void OnEnterFullScreen() {}
     virtual void OnLeaveFullScreen() {}
+    // The top document asks to show desktop notifications (Notification.requestPermission), or
+    // a frame of its origin does: the engine itself refuses a page that asks without a click of
+    // the player's, and a frame of another origin. The origin is the top document's
+    // ("https://host:port"; "about://", "file://" … for what is no web page). The answer holds
+    // for that origin while the view's web process lives; a page may ask again on a later click.
+    virtual PermissionDecision OnNotificationsRequested(const std::string& /*origin*/) {
+        return PermissionDecision::Deny;
+    }
+    // The player clicked a desktop notification that a page of this view showed.
+    virtual void OnNotificationClicked() {}
 };
 
 // Why the client shows its own page in place of an address.

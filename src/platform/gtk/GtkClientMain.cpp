@@ -97,6 +97,8 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
     OpenCatalogue(catalogues, language);
     // The desktop entry names the application id as the windows' class.
     gdk_set_program_class(VARNHOLT_APP_ID);
+    // What the desktop says a game's notification comes from, rather than the executable's name.
+    g_set_application_name(kProductName);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "%s: cannot open a display; the client needs a graphical desktop session.\n",
                      programName.get());

@@ -11,6 +11,7 @@
 #include "PageDownloads.h"
 #include "PageDrops.h"
 #include "PageFullScreen.h"
+#include "PageNotifications.h"
 #include "PageLoadingIndication.h"
 #include "ReloadKey.h"
 #include "TopDocumentSize.h"
@@ -144,6 +145,7 @@ void GtkWebView::ConnectViewSignals() {
                           return TRUE;
                       }, this);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
+    m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
@@ -190,6 +192,7 @@ void GtkWebView::Destroy() {
     m_drops.reset();
     m_logins.Close();
     m_fullScreen.reset();
+    m_notifications.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);

@@ -23,6 +23,7 @@ class PageDownloads;
 class PageDrops;
 class FirstFrameWait;
 class PageFullScreen;
+class PageNotifications;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -105,6 +106,7 @@ private:
     // loads end as policy errors, which are no fault. Refused frames never report back: bounded.
     RecentAddresses m_takenAddresses{16};
     std::unique_ptr<PageFullScreen> m_fullScreen;
+    std::unique_ptr<PageNotifications> m_notifications;
     // The error status of the top document under way, until it has finished loading.
     std::optional<int> m_errorStatus;
     // Counts the top document's loads: an answer about one load is dropped once another began.

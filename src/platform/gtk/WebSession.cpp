@@ -116,13 +116,19 @@ GObjectPtr<GtkWidget> WebSession::MakeView(WebKitWebView* related) {
         // process: that process died when the drawing changed later.
         ApplyDrawing(settings.get(), PageDrawing::Accelerated);
     }
+    // A page's sound (an AudioContext, a video's) starts when the page starts it, as in the
+    // design's browser control. The engine started it only inside a click of the player's, and
+    // a page asking for notifications in that click used the click up: the game stayed silent.
+    const GObjectPtr<WebKitWebsitePolicies> policies =
+        AdoptObject(webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     // A related view shares its relative's context and web process.
     GtkWidget* view = related != nullptr
                           ? GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                                    content.get(), "settings", settings.get(), nullptr))
+                                                    content.get(), "settings", settings.get(), "website-policies",
+                                                    policies.get(), nullptr))
                           : GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", Context(),
                                                     "user-content-manager", content.get(), "settings", settings.get(),
-                                                    nullptr));
+                                                    "website-policies", policies.get(), nullptr));
     return RetainObject(view);
 }
 

@@ -1,8 +1,37 @@
 #include "HeadlessWebView.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "HeadlessWindow.h"
 
 namespace platform::headless {
+
+namespace {
+
+// The origin of an address as the engine writes it: scheme and authority, lower case, without
+// a user's name and password; "about://", "data://" … for what has no authority.
+std::string OriginOf(const std::string& address) {
+    const std::size_t colon = address.find(':');
+    if (colon == std::string::npos) {
+        return {};
+    }
+    std::string origin = address.substr(0, colon) + "://";
+    if (address.compare(colon, 3, "://") == 0) {
+        std::size_t start = colon + 3;
+        const std::size_t end = std::min(address.find_first_of("/?#", start), address.size());
+        const std::size_t at = address.find('@', start);
+        if (at < end) {
+            start = at + 1;
+        }
+        origin += address.substr(start, end - start);
+    }
+    std::transform(origin.begin(), origin.end(), origin.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return origin;
+}
+
+}  // namespace
 
 HeadlessWebView::HeadlessWebView(HeadlessWindow& owner, WebViewEvents& events) : m_owner(&owner), m_events(events) {}
 
@@ -60,6 +89,32 @@ void HeadlessWebView::LeavePageFullScreen() {
         m_pageFullScreen = false;
         m_events.OnLeaveFullScreen();
     }
+}
+
+PermissionDecision HeadlessWebView::AskForNotifications() {
+    const std::string origin = OriginOf(m_location);
+    const PermissionDecision decision = m_events.OnNotificationsRequested(origin);
+    if (decision == PermissionDecision::Allow) {
+        m_notifyingOrigins.push_back(origin);
+    }
+    return decision;
+}
+
+bool HeadlessWebView::ShowNotification() {
+    const std::string origin = OriginOf(m_location);
+    if (std::find(m_notifyingOrigins.begin(), m_notifyingOrigins.end(), origin) == m_notifyingOrigins.end()) {
+        return false;
+    }
+    ++m_shownNotifications;
+    return true;
+}
+
+bool HeadlessWebView::ClickNotification() {
+    if (m_shownNotifications == 0) {
+        return false;
+    }
+    m_events.OnNotificationClicked();
+    return true;
 }
 
 std::optional<std::string> HeadlessWebView::CallExternal(const std::string& method, const std::string& argument) {

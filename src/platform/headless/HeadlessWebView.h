@@ -77,12 +77,22 @@ public:
     void EnterPageFullScreen();
     void LeavePageFullScreen();
     bool IsPageFullScreen() const { return m_pageFullScreen; }
-    // The web process dies; its page's full screen goes with it, unreported, as in the engine.
+    // The web process dies; its page's full screen goes with it, unreported, as in the engine,
+    // and so do the origins it let show notifications.
     void KillWebProcess() {
         m_location.clear();
         m_pageFullScreen = false;
+        m_notifyingOrigins.clear();
         m_events.OnWebProcessTerminated();
     }
+    // The loaded page asks to show desktop notifications on a click of the player's (the
+    // engine refuses the rest): the owner's answer, given with the page's origin. An allowed
+    // origin may show notifications until the web process dies.
+    PermissionDecision AskForNotifications();
+    // The loaded page shows a notification on the desktop; false when its origin may not.
+    bool ShowNotification();
+    // The player clicks a notification on the desktop; false when none is there.
+    bool ClickNotification();
     const ExternalObject& External() const { return m_external; }
     void SetLoadState(LoadState state) { m_loadState = state; }
     void SetHasDocument(bool hasDocument) { m_hasDocument = hasDocument; }
@@ -129,6 +139,8 @@ private:
     bool m_hasDocument = false;
     bool m_destroyed = false;
     bool m_pageFullScreen = false;
+    std::vector<std::string> m_notifyingOrigins;
+    int m_shownNotifications = 0;
 };
 
 }  // namespace platform::headless

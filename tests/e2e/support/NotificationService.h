@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "TempDirectory.h"
+
+namespace e2e {
+
+class DisplaySession;
+class SessionBus;
+
+// A desktop's notification service on a test's session bus (support/notification_service.py):
+// it owns org.freedesktop.Notifications, keeps every notification it is asked to show, and
+// clicks one as the player would. It ends with the object, before the bus does.
+class NotificationService {
+public:
+    struct Notification {
+        std::uint32_t id = 0;
+        std::string application;
+        std::string summary;
+        std::string body;
+        std::vector<std::string> actions;
+        std::string desktopEntry;  // the hint, empty when none was given
+    };
+
+    // Throws std::runtime_error when the service does not own the name within a minute.
+    NotificationService(const DisplaySession& display, const SessionBus& bus);
+    ~NotificationService();
+    NotificationService(const NotificationService&) = delete;
+    NotificationService& operator=(const NotificationService&) = delete;
+
+    // Every notification asked for so far, oldest first.
+    std::vector<Notification> Shown() const;
+    // The count-th notification (from 1), polling until the timeout.
+    std::optional<Notification> WaitForNotification(std::size_t count, std::chrono::milliseconds timeout) const;
+    // The player clicks the notification: its default action, after which it closes, as on a
+    // desktop. False (with the service's words in Log()) when it is not open.
+    bool Click(std::uint32_t id) const;
+    // The service's own output, and why a click failed, for failure messages.
+    std::string Log() const;
+
+private:
+    Environment m_environment;
+    TempDirectory m_directory{"varnholt-notifications"};
+    std::filesystem::path m_record;
+    std::filesystem::path m_log;
+    std::unique_ptr<ChildProcess> m_process;
+};
+
+}  // namespace e2e

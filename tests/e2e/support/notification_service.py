@@ -1,0 +1,129 @@
+#!/usr/bin/python3
+"""A desktop's notification service for the end-to-end tests, on the session bus that
+DBUS_SESSION_BUS_ADDRESS names: it owns org.freedesktop.Notifications, shows nothing, and
+keeps each Notify call as one line of RECORD (tab-separated: id, application, summary, body,
+actions joined by commas, the desktop-entry hint); RECORD is made, empty, once the name is
+owned. A test clicks a notification as the player would through the method
+example.varnholt.TestNotifications.Invoke(id, action) on the same object: the service then
+emits ActionInvoked(id, action) and, as desktops do, NotificationClosed(id, 2).
+
+    notification_service.py RECORD
+
+Exit status 3 when another owns the name or the bus goes away."""
+import os
+import sys
+
+from gi.repository import Gio, GLib
+
+NAME = "org.freedesktop.Notifications"
+PATH = "/org/freedesktop/Notifications"
+XML = """<node>
+<interface name="org.freedesktop.Notifications">
+  <method name="Notify">
+    <arg type="s" direction="in"/><arg type="u" direction="in"/><arg type="s" direction="in"/>
+    <arg type="s" direction="in"/><arg type="s" direction="in"/><arg type="as" direction="in"/>
+    <arg type="a{sv}" direction="in"/><arg type="i" direction="in"/><arg type="u" direction="out"/>
+  </method>
+  <method name="CloseNotification"><arg type="u" direction="in"/></method>
+  <method name="GetCapabilities"><arg type="as" direction="out"/></method>
+  <method name="GetServerInformation">
+    <arg type="s" direction="out"/><arg type="s" direction="out"/><arg type="s" direction="out"/>
+    <arg type="s" direction="out"/>
+  </method>
+  <signal name="NotificationClosed"><arg type="u"/><arg type="u"/></signal>
+  <signal name="ActionInvoked"><arg type="u"/><arg type="s"/></signal>
+</interface>
+<interface name="example.varnholt.TestNotifications">
+  <method name="Invoke"><arg type="u" direction="in"/><arg type="s" direction="in"/></method>
+</interface>
+</node>"""
+
+# Why a notification closed, as the specification numbers it.
+CLOSED_BY_USER = 2
+CLOSED_BY_CALL = 3
+
+
+def field(text):
+    return " ".join(str(text).split("\t")).replace("\n", " ")
+
+
+class Service:
+    def __init__(self, record):
+        self.record = record
+        self.last_id = 0
+        self.open_ids = set()
+        self.connection = None
+
+    def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "Notify":
+            application, replaces, _icon, summary, body, actions, hints, _timeout = parameters.unpack()
+            if replaces in self.open_ids:
+                notification_id = replaces
+            else:
+                self.last_id += 1
+                notification_id = self.last_id
+            self.open_ids.add(notification_id)
+            entry = hints.get("desktop-entry", "")
+            with open(self.record, "a", encoding="utf-8") as out:
+                out.write("\t".join([str(notification_id), field(application), field(summary), field(body),
+                                     field(",".join(actions)), field(entry)]) + "\n")
+            invocation.return_value(GLib.Variant("(u)", (notification_id,)))
+        elif method == "CloseNotification":
+            (notification_id,) = parameters.unpack()
+            self.close(notification_id, CLOSED_BY_CALL)
+            invocation.return_value(None)
+        elif method == "GetCapabilities":
+            invocation.return_value(GLib.Variant("(as)", (["actions", "body"],)))
+        elif method == "GetServerInformation":
+            invocation.return_value(GLib.Variant("(ssss)", ("varnholt-test", "example", "1", "1.2")))
+        elif method == "Invoke":
+            notification_id, action = parameters.unpack()
+            if notification_id not in self.open_ids:
+                invocation.return_dbus_error("example.varnholt.TestNotifications.NoSuchNotification",
+                                             "no notification %d is open" % notification_id)
+                return
+            self.emit("ActionInvoked", GLib.Variant("(us)", (notification_id, action)))
+            self.close(notification_id, CLOSED_BY_USER)
+            invocation.return_value(None)
+
+    def close(self, notification_id, reason):
+        if notification_id in self.open_ids:
+            self.open_ids.discard(notification_id)
+            self.emit("NotificationClosed", GLib.Variant("(uu)", (notification_id, reason)))
+
+    def emit(self, signal, parameters):
+        self.connection.emit_signal(None, PATH, NAME, signal, parameters)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    service = Service(sys.argv[1])
+    loop = GLib.MainLoop()
+    status = [0]
+    node = Gio.DBusNodeInfo.new_for_xml(XML)
+
+    def bus_acquired(connection, _name):
+        service.connection = connection
+        for interface in node.interfaces:
+            connection.register_object(PATH, interface, service.call, None, None)
+
+    def name_acquired(_connection, _name):
+        with open(service.record + ".part", "w", encoding="utf-8"):
+            pass
+        os.rename(service.record + ".part", service.record)
+
+    def name_lost(_connection, _name):
+        print("lost or never owned " + NAME, file=sys.stderr)
+        status[0] = 3
+        loop.quit()
+
+    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, bus_acquired, name_acquired,
+                     name_lost)
+    loop.run()
+    return status[0]
+
+
+if __name__ == "__main__":
+    sys.exit(main())
