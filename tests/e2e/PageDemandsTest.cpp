@@ -11,49 +11,17 @@
 #include <filesystem>
 #include <fstream>
 
-#include "GameWindowFixture.h"
-#include "TempDirectory.h"
+#include "OwnGamePage.h"
 
 namespace game_window_test {
 namespace {
 
-// The test's own pages, which the portal serves in place of the demo's: a base of the
-// fixture's, so that the folder is there before the portal and outlasts it.
-struct OwnPages {
-    e2e::TempDirectory pages{"page-demands"};
-};
-
-constexpr const char* kGameTitle = "Varnholt - demands";
-
-class PageDemands : protected OwnPages, public GameWindow {
+class PageDemands : public OwnGamePage {
 protected:
-    PageDemands() : GameWindow(pages.Path()) { clientArguments = {"--verbose"}; }
+    PageDemands() : OwnGamePage("page-demands") { clientArguments = {"--verbose"}; }
 
-    // A page that reports its load and then that it is alive, every half second, with an id
-    // of its load: a page that was replaced or reloaded reports another id. One link covers it.
-    void WritePage(const std::string& name, const std::string& title, const std::string& script) {
-        pages.WriteFile(name, "<!doctype html><html><head><meta charset=utf-8><title>" + title +
-                                  "</title><style>html,body{margin:0;height:100%;background:#1d5b4f}"
-                                  "a{display:block;width:100%;height:100%}</style></head><body><a id=link></a><script>"
-                                  "var load=Math.random().toString(36).slice(2);"
-                                  "function report(what){fetch('/log?'+what+'&load='+load,{cache:'no-store'})"
-                                  ".catch(function(){});}"
-                                  "report('loaded=1');setInterval(function(){report('alive=1');},500);" +
-                                  script + "</script></body></html>");
-    }
-
-    // Enters the game window on game.html, with the player's download folder where the
-    // desktop's settings put it.
-    void PlayOn(const std::string& gameScript) {
-        WritePage("game.html", kGameTitle, gameScript);
-        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
-        Install({"page=" + portal.Url("/start.html")});
-        WriteDownloadFolderSetting();
-        StartInstalledClient();
-        WaitForGameWindow();
-        ASSERT_TRUE(WaitForLog("loaded", 1, 60s).has_value()) << Diagnostics();
-        gameLoad = *LogsWith("loaded").front().QueryValue("load");
-    }
+    // The player's download folder is where the desktop's settings put it.
+    void BeforeStart() override { WriteDownloadFolderSetting(); }
 
     void WriteDownloadFolderSetting() {
         const auto settings = install->HomeDirectory() / ".config" / "user-dirs.dirs";
@@ -73,27 +41,6 @@ protected:
         return names;
     }
 
-    // The page first loaded is still the one running: it goes on reporting, and nothing
-    // loaded in its place.
-    ::testing::AssertionResult GamePageRunsOn() const {
-        const auto alive = [&] {
-            std::size_t count = 0;
-            for (const auto& record : LogsWith("alive")) count += record.QueryValue("load") == gameLoad ? 1 : 0;
-            return count;
-        };
-        const std::size_t before = alive();
-        if (!e2e::WaitUntil([&] { return alive() >= before + 2; }, 30s)) {
-            return ::testing::AssertionFailure() << "the game page stopped; " << Diagnostics();
-        }
-        if (LogsWith("loaded").size() != 1) {
-            return ::testing::AssertionFailure() << "the game page was loaded again; " << Diagnostics();
-        }
-        if (display.WindowName(game) != kGameTitle) {
-            return ::testing::AssertionFailure() << "the window shows '" << display.WindowName(game) << "'";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // Clicks the page's link until the portal has seen `count` requests of the path.
     bool ClickUntilRequested(const std::string& path, std::size_t count) {
         return e2e::WaitUntil(
@@ -103,13 +50,6 @@ protected:
                 return portal.WaitForRequests(path, count, 3s);
             },
             60s);
-    }
-
-    std::size_t CountInOutput(const std::string& text) const {
-        const std::string output = install->Output();
-        std::size_t count = 0;
-        for (auto at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++count;
-        return count;
     }
 
     // Presses the keys on the box with this title until it goes: a box that came by itself
@@ -141,8 +81,6 @@ protected:
         return "var targets=[" + list + "],n=0,link=document.getElementById('link');link.href=targets[0];"
                "link.addEventListener('click',function(){setTimeout(function(){link.href=targets[++n]||'#';},0);});";
     }
-
-    std::string gameLoad;
 };
 
 bool IsExecutable(const std::filesystem::path& file) {
