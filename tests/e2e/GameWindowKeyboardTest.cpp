@@ -67,7 +67,7 @@ protected:
     void PressInPage(const std::string& key) {
         const std::size_t before = KeysSeen().size();
         ASSERT_TRUE(display.Key(key));
-        EXPECT_TRUE(e2e::WaitUntil([&] { return KeysSeen().size() > before; }, 60s))
+        ASSERT_TRUE(e2e::WaitUntil([&] { return KeysSeen().size() > before; }, 60s))
             << key << " never reached the page; it saw " << Describe(KeysSeen()) << Evidence("lost-" + key);
     }
 
