@@ -96,9 +96,9 @@ public:
     // The frame's buttons as they are now; pressing one from the keyboard or an assistive
     // technology reaches OnFrameButtonActivate once the current event is over.
     virtual void SetFrameButtons(const std::vector<FrameButton>& buttons) = 0;
-    // Puts the keys on the leftmost frame button (nothing happens without one), or back on
-    // the control of the client area that had them. A frame button that goes while it has
-    // them hands them back too.
+    // Puts the keys on the leftmost frame button (nothing happens without one), or back in
+    // the page (the client area's control). A frame button that goes while it has them
+    // hands them back to the page too.
     virtual void SetKeyboardPlace(KeyboardPlace place) = 0;
     virtual KeyboardPlace GetKeyboardPlace() const = 0;
 

@@ -60,8 +60,8 @@ CaptionKeyboard::Step CaptionKeyboard::StepOf(const GdkEventKey& event) {
         case GDK_KEY_KP_Home: return Step::First;
         case GDK_KEY_End:
         case GDK_KEY_KP_End: return Step::Last;
-        // Up and Down would leave the caption for what lies below it, the page, by a way
-        // nobody expects: the keys leave it with F6 or Escape only.
+        // Up and Down would leave the caption for the page below it, a way out nobody
+        // expects from a toolbar: they do nothing here.
         case GDK_KEY_Up:
         case GDK_KEY_KP_Up:
         case GDK_KEY_Down:
