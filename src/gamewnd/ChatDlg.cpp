@@ -110,8 +110,6 @@ void ChatDlg::OnExternalCall(const std::string& method, const std::string& argum
     }
 }
 
-platform::KeyDisposition ChatDlg::PreTranslateKeyDown(platform::Key key) { return SendEnterAndEscapeToPage(key); }
-
 void ChatDlg::OnDocumentComplete(const std::string&) {
     if (m_browser) {
         ShowPageTitle(m_browser->GetTitle());

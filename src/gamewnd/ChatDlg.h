@@ -25,7 +25,6 @@ public:
     void getGsName(const std::string& name);
     void getNewMsg(const std::string& message);
 
-    platform::KeyDisposition PreTranslateKeyDown(platform::Key key) override;
     platform::NcHandling OnNcLButtonDblClk(platform::HitTestCode, platform::Point) override {
         return platform::NcHandling::Handled;
     }

@@ -250,7 +250,7 @@ platform::KeyDisposition ChtmlbrowserDlg::PreTranslateKeyDown(platform::Key key)
         SetFullScreen(IsFullScreen() ? platform::FullScreen::Off : platform::FullScreen::On);
         return platform::KeyDisposition::Discard;
     }
-    return SendEnterAndEscapeToPage(key);
+    return SkinnedDialog::PreTranslateKeyDown(key);
 }
 
 void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {

@@ -41,6 +41,10 @@ struct WindowDescription {
     Resizing resizing = Resizing::Resizable;
 };
 
+// Where a skinned window's keys go: to what fills its client area (the page), or to the
+// buttons of its frame, which lie outside the page's Tab order.
+enum class KeyboardPlace { Page, FrameButtons };
+
 // A window's shape: the union of its rectangles (window coordinates); empty means the
 // whole window.
 using Region = std::vector<Rect>;
@@ -92,6 +96,11 @@ public:
     // The frame's buttons as they are now; pressing one from the keyboard or an assistive
     // technology reaches OnFrameButtonActivate once the current event is over.
     virtual void SetFrameButtons(const std::vector<FrameButton>& buttons) = 0;
+    // Puts the keys on the leftmost frame button (nothing happens without one), or back in
+    // the page (the client area's control). A frame button that goes while it has them
+    // hands them back to the page too.
+    virtual void SetKeyboardPlace(KeyboardPlace place) = 0;
+    virtual KeyboardPlace GetKeyboardPlace() const = 0;
 
     // A transparent layer over this window with handlers of its own; it follows the window.
     virtual std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) = 0;

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-enum class Key { Enter, Escape, F11, Other };
+enum class Key { Enter, Escape, F6, F11, Other };
 
 // What a window does with a key press before the dialog's own keyboard handling sees it.
 enum class KeyDisposition {

@@ -396,10 +396,17 @@ void SkinnedDialog::PublishCaptionButtons() {
     GetWindow()->SetFrameButtons(published);
 }
 
-// A key or an assistive technology pressed the button: what a click on it does.
+// A key or an assistive technology pressed the button: what a click on it does. The visit
+// to the caption ends with it: the keys go back to the page, so that the next Space plays.
 void SkinnedDialog::OnFrameButtonActivate(int id) {
     const auto found = m_buttons.find(id);
-    if (found == m_buttons.end() || !found->second.m_bVisible || IsFullScreen() || DispatchButtonRelease(id)) {
+    if (found == m_buttons.end() || !found->second.m_bVisible || IsFullScreen()) {
+        return;
+    }
+    if (GetWindow() != nullptr) {
+        GetWindow()->SetKeyboardPlace(platform::KeyboardPlace::Page);
+    }
+    if (DispatchButtonRelease(id)) {
         return;
     }
     found->second.Press();
@@ -407,6 +414,21 @@ void SkinnedDialog::OnFrameButtonActivate(int id) {
         GetWindow()->PostCommand(id);
     }
     Repaint();
+}
+
+platform::KeyDisposition SkinnedDialog::PreTranslateKeyDown(platform::Key key) {
+    using platform::KeyboardPlace;
+    platform::Window* window = GetWindow();
+    const bool onCaption = window != nullptr && window->GetKeyboardPlace() == KeyboardPlace::FrameButtons;
+    if (key == platform::Key::F6 && window != nullptr && !IsFullScreen()) {
+        window->SetKeyboardPlace(onCaption ? KeyboardPlace::Page : KeyboardPlace::FrameButtons);
+        return platform::KeyDisposition::Discard;
+    }
+    if (key == platform::Key::Escape && onCaption) {
+        window->SetKeyboardPlace(KeyboardPlace::Page);
+        return platform::KeyDisposition::Discard;
+    }
+    return SendEnterAndEscapeToPage(key);
 }
 
 void SkinnedDialog::MoveButton(int id, const platform::Rect& rect) {

@@ -66,6 +66,11 @@ public:
     platform::NcHandling OnNcLButtonUp(platform::HitTestCode code, platform::Point point) override;
     void OnActivate(bool active) override;
     void OnFrameButtonActivate(int id) override;
+    // The caption's buttons are outside the page's Tab order, so that a game's Space never
+    // presses one: F6 takes the keys from the page to the caption and back, Escape from the
+    // caption back to the page. Enter and Escape otherwise go to the page. Full screen has
+    // no caption: F6 is the page's then.
+    platform::KeyDisposition PreTranslateKeyDown(platform::Key key) override;
     platform::Size OnGetMinTrackSize(platform::Size systemMinimum) override;
     void OnSize(platform::SizeType type, platform::Size size) override;
 

@@ -1,6 +1,7 @@
 // The launcher's and the game window's buttons as a screen reader and the keyboard reach
-// them: named push buttons on the accessibility bus of the session, Tab in reading order,
-// Space and Enter press the focused one, and a thin gold mark shows which has the focus.
+// them: named push buttons on the accessibility bus of the session, Tab in reading order in
+// the launcher, F6 to the game window's caption, Space and Enter press the focused one, and
+// a thin gold mark shows which has the focus.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -53,6 +54,11 @@ protected:
             if (AccessibleButtons::Focused(seen) == name) return;
         }
         FAIL() << name << " never got the focus; the buttons:\n" << Describe(seen) << Evidence("tab");
+    }
+
+    void WaitForFocus(const std::string& name) {
+        const auto seen = buttons->WaitFor([&](const auto& b) { return AccessibleButtons::Focused(b) == name; }, 30s);
+        ASSERT_EQ(AccessibleButtons::Focused(seen), name) << Describe(seen) << Evidence("focus");
     }
 
     // The middle of each edge of the button carries the mark, or none does.
@@ -164,16 +170,23 @@ TEST_F(Accessibility, CaptionButtonsAreNamedPushButtonsThatTheKeyboardReachesAnd
     }
     EXPECT_EQ(AccessibleButtons::Focused(seen), "") << "the keys belong to the page";
 
-    // The page's own links come first, then the caption from the left.
+    // Outside the page's Tab order, the caption takes the keys with F6, from the left; a
+    // press gives them back to the page.
     const auto home = Button("官网");
     ExpectMark(home, false, "page-focused");
-    ASSERT_NO_FATAL_FAILURE(TabTo("官网", 12));
+    ASSERT_TRUE(display.Activate(*window));
+    ASSERT_TRUE(display.Key("F6"));
+    ASSERT_NO_FATAL_FAILURE(WaitForFocus("官网"));
     ExpectMark(home, true, "home-focused");
     ASSERT_TRUE(display.Key("Return"));
     ASSERT_TRUE(install->BrowserCalls().WaitFor(1, 30s)) << install->Output();
     EXPECT_EQ(install->BrowserCalls().Calls().back().at(1), portal.Url("/home.html"));
+    ASSERT_NO_FATAL_FAILURE(WaitForFocus(""));
 
-    ASSERT_NO_FATAL_FAILURE(TabTo("刷新", 1));
+    ASSERT_TRUE(display.Key("F6"));
+    ASSERT_NO_FATAL_FAILURE(WaitForFocus("官网"));
+    ASSERT_TRUE(display.Key("Tab"));
+    ASSERT_NO_FATAL_FAILURE(WaitForFocus("刷新"));
     ExpectMark(home, false, "reload-focused");
     const std::size_t loads = portal.CountRequests("/game/play.html");
     ASSERT_TRUE(display.Key("space"));

@@ -202,6 +202,45 @@ TEST_F(SkinnedFrameTest, KeyboardPressesDoWhatClicksDo) {
     });
 }
 
+// The caption's buttons lie outside the page's Tab order, so that a game's Space never
+// presses one: F6 takes the keys to them and back, Escape back, and a press ends the visit.
+// Escape and F6 stay the page's where there is no caption to go to or come from.
+TEST_F(SkinnedFrameTest, F6VisitsTheCaptionUntilEscapeF6OrAPress) {
+    using platform::Key;
+    using platform::KeyboardPlace;
+    using platform::KeyDisposition;
+    app.m_strGameUrl = "http://portal/game/play.html";
+    WithGameWindow([&](HeadlessWindow& window) {
+        auto& view = *window.WebViewAt(0);
+        const auto key = [&](Key pressed) { return window.Events().PreTranslateKeyDown(pressed); };
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
+        EXPECT_EQ(key(Key::Escape), KeyDisposition::DispatchToTarget) << "the game's Escape";
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
+
+        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard);
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::FrameButtons);
+        EXPECT_EQ(key(Key::Enter), KeyDisposition::DispatchToTarget) << "the focused button's";
+        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard);
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
+
+        window.PressKey(Key::F6);
+        EXPECT_EQ(key(Key::Escape), KeyDisposition::Discard) << "it goes no further than back to the page";
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
+        EXPECT_TRUE(window.IsModalRunning());
+
+        window.PressKey(Key::F6);
+        PressFrameButton(window, 12);
+        EXPECT_EQ(view.NavigateCalls().size(), 2u);
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page) << "the next Space plays";
+
+        window.PressKey(Key::F6);
+        window.PressKey(Key::F11);
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page) << "the caption went";
+        EXPECT_EQ(key(Key::F6), KeyDisposition::DialogDefault) << "no caption: the page's F6";
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
+    });
+}
+
 TEST_F(SkinnedFrameTest, HitTestAnswers) {
     WithGameWindow([&](HeadlessWindow&) {
         EXPECT_EQ(game->OnHitTest({975, 15}), HitTestCode::CloseButton);
@@ -524,6 +563,11 @@ TEST_F(SkinnedFrameTest, SecondaryWindowFrameScriptsAndClosing) {
     window.ShowWindow(platform::ShowCommand::Show);
     window.PressKey(platform::Key::Escape);
     window.PressKey(platform::Key::Enter);
+    EXPECT_TRUE(window.IsVisible());
+    window.PressKey(platform::Key::F6);
+    EXPECT_EQ(window.GetKeyboardPlace(), platform::KeyboardPlace::FrameButtons);
+    window.PressKey(platform::Key::Escape);
+    EXPECT_EQ(window.GetKeyboardPlace(), platform::KeyboardPlace::Page);
     EXPECT_TRUE(window.IsVisible());
     chat.OnNcLButtonDblClk(HitTestCode::Caption, {200, 10});
     EXPECT_FALSE(window.IsMaximized());

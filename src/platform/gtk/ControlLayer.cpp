@@ -19,8 +19,8 @@ ControlLayer::ControlLayer() : m_overlay(RetainObject(GTK_OVERLAY(gtk_overlay_ne
 
 ControlLayer::~ControlLayer() { m_signals.DisconnectAll(); }
 
-void ControlLayer::Put(GtkWidget* control, const Rect& rect, Coverage coverage) {
-    m_places[control] = {rect, coverage};
+void ControlLayer::Put(GtkWidget* control, const Rect& rect, Coverage coverage, TabOrder tabOrder) {
+    m_places[control] = {rect, coverage, tabOrder};
     gtk_overlay_add_overlay(m_overlay.get(), control);
     // The overlay gives each control a window of its own; a see-through control's lets the
     // pointer through to the window below, crossings included.
@@ -74,7 +74,9 @@ GtkWidget* ControlLayer::FirstFocusableNonButton() const {
 void ControlLayer::UpdateFocusOrder() {
     std::vector<std::pair<GtkWidget*, Rect>> controls;
     for (const auto& [control, place] : m_places) {
-        controls.emplace_back(control, place.rect);
+        if (place.tabOrder == TabOrder::Member) {
+            controls.emplace_back(control, place.rect);
+        }
     }
     std::stable_sort(controls.begin(), controls.end(), [](const auto& a, const auto& b) {
         return std::pair(a.second.top, a.second.left) < std::pair(b.second.top, b.second.left);

@@ -8,6 +8,7 @@ Key DialogKeys::KeyOf(guint keyval) {
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter: return Key::Enter;
         case GDK_KEY_Escape: return Key::Escape;
+        case GDK_KEY_F6: return Key::F6;
         case GDK_KEY_F11: return Key::F11;
         default: return Key::Other;
     }

@@ -1,5 +1,6 @@
 #include "FrameButtonWidgets.h"
 
+#include <algorithm>
 #include <set>
 
 #include "AccessibleButtonWidget.h"
@@ -35,7 +36,7 @@ void FrameButtonWidgets::Update(const std::vector<FrameButton>& buttons) {
                 auto* pressed = static_cast<Widget*>(data);
                 pressed->owner->m_activate(pressed->button.id);
             }, widget.get());
-            m_layer->Put(widget->widget.get(), button.rect, Coverage::SeeThrough);
+            m_layer->Put(widget->widget.get(), button.rect, Coverage::SeeThrough, TabOrder::Outside);
             gtk_widget_show(widget->widget.get());
             m_widgets.emplace(button.id, std::move(widget));
             continue;
@@ -55,6 +56,25 @@ void FrameButtonWidgets::Update(const std::vector<FrameButton>& buttons) {
             it = m_widgets.erase(it);
         }
     }
+}
+
+bool FrameButtonWidgets::Holds(const GtkWidget* widget) const {
+    return widget != nullptr && std::ranges::any_of(m_widgets, [widget](const auto& entry) {
+               return entry.second->widget.get() == widget;
+           });
+}
+
+std::vector<GtkWidget*> FrameButtonWidgets::LeftToRight() const {
+    std::vector<const Widget*> sorted;
+    for (const auto& [id, widget] : m_widgets) {
+        sorted.push_back(widget.get());
+    }
+    std::ranges::stable_sort(sorted, {}, [](const Widget* widget) { return widget->button.rect.left; });
+    std::vector<GtkWidget*> widgets;
+    for (const Widget* widget : sorted) {
+        widgets.push_back(widget->widget.get());
+    }
+    return widgets;
 }
 
 }  // namespace platform::gtk

@@ -16,7 +16,7 @@ class ControlLayer;
 
 // The buttons a skinned window's frame paints, as widgets that take the focus and that
 // assistive technologies see: see-through, over the painted faces, leaving the pointer to
-// the frame.
+// the frame, and outside the Tab order of the page under them.
 class FrameButtonWidgets {
 public:
     using Activate = std::function<void(int id)>;
@@ -28,6 +28,9 @@ public:
     // Makes the widgets match the buttons: new ones added, moved and renamed ones updated,
     // gone ones removed.
     void Update(const std::vector<FrameButton>& buttons);
+    bool Holds(const GtkWidget* widget) const;
+    // As the caption shows them.
+    std::vector<GtkWidget*> LeftToRight() const;
 
 private:
     struct Widget {

@@ -36,6 +36,8 @@ public:
     void SetClientBackground(Color) override {}
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents&) override { return nullptr; }
     void SetFrameButtons(const std::vector<FrameButton>&) override {}
+    void SetKeyboardPlace(KeyboardPlace) override {}
+    KeyboardPlace GetKeyboardPlace() const override { return KeyboardPlace::Page; }
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
                                                    const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;

@@ -215,7 +215,9 @@ void GtkTopLevelWindow::ConnectSignals() {
         }
     }, this);
     m_signals.Connect(m_window, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        return DialogKeys::OnKeyPress(*event, static_cast<GtkTopLevelWindow*>(self)->KeyboardTarget());
+        auto* window = static_cast<GtkTopLevelWindow*>(self);
+        const bool alongCaption = window->m_caption && window->m_caption->OnKeyPress(*event);
+        return alongCaption ? TRUE : DialogKeys::OnKeyPress(*event, window->KeyboardTarget());
     }, this);
     m_signals.Connect(m_window, "configure-event", +[](GtkWidget*, GdkEventConfigure* event, gpointer self) -> gboolean {
         static_cast<GtkTopLevelWindow*>(self)->OnConfigure(event);
@@ -269,7 +271,7 @@ void GtkTopLevelWindow::Destroy() {
     }
     m_signals.DisconnectAll();
     m_windowMenu.reset();
-    m_frameButtons.reset();
+    m_caption.reset();
     gtk_widget_destroy(GTK_WIDGET(m_window));
     g_object_unref(m_window);
     m_window = nullptr;
@@ -473,13 +475,21 @@ void GtkTopLevelWindow::SetFrameButtons(const std::vector<FrameButton>& buttons)
     if (m_window == nullptr) {
         return;
     }
-    if (!m_frameButtons) {
-        m_frameButtons = std::make_unique<FrameButtonWidgets>(m_controls, [this](int id) {
+    if (!m_caption) {
+        m_caption = std::make_unique<CaptionKeyboard>(m_window, m_controls, [this](int id) {
             PostToOwner([id](WindowEvents& events) { events.OnFrameButtonActivate(id); });
         });
     }
-    m_frameButtons->Update(buttons);
+    m_caption->Update(buttons);
 }
+
+void GtkTopLevelWindow::SetKeyboardPlace(KeyboardPlace place) {
+    if (m_caption) {
+        m_caption->MoveTo(place);
+    }
+}
+
+KeyboardPlace GtkTopLevelWindow::GetKeyboardPlace() const { return m_caption ? m_caption->Place() : KeyboardPlace::Page; }
 
 // A window shown gives the focus to its first control, a button now that buttons take it:
 // the keys belong to the page (or to nobody) until the user moves the focus, so that a

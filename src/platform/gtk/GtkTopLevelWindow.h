@@ -11,7 +11,7 @@
 #include "CairoImages.h"
 #include "../glib/GObjectPtr.h"
 #include "GtkUserInterface.h"
-#include "FrameButtonWidgets.h"
+#include "CaptionKeyboard.h"
 #include "GtkWindowMenu.h"
 #include "HitTestPointer.h"
 #include "IdlePoster.h"
@@ -57,6 +57,8 @@ public:
     void SetOwner(GtkTopLevelWindow& owner);
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
     void SetFrameButtons(const std::vector<FrameButton>& buttons) override;
+    void SetKeyboardPlace(KeyboardPlace place) override;
+    KeyboardPlace GetKeyboardPlace() const override;
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
                                                    const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
@@ -99,7 +101,7 @@ private:
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
     std::optional<Color> m_clientBackground;
     SkinnedFramePointer m_framePointer;
-    std::unique_ptr<FrameButtonWidgets> m_frameButtons;
+    std::unique_ptr<CaptionKeyboard> m_caption;
     HitTestPointer m_pointer;
 };
 

@@ -170,6 +170,20 @@ void HeadlessWindow::DeliverPostedCommands() {
     }
 }
 
+void HeadlessWindow::SetFrameButtons(const std::vector<FrameButton>& buttons) {
+    m_frameButtons = buttons;
+    if (m_frameButtons.empty()) {
+        m_keyboardPlace = KeyboardPlace::Page;
+    }
+}
+
+void HeadlessWindow::SetKeyboardPlace(KeyboardPlace place) {
+    if (place == KeyboardPlace::FrameButtons && m_frameButtons.empty()) {
+        return;
+    }
+    m_keyboardPlace = place;
+}
+
 void HeadlessWindow::DeliverFrameButtonPresses() {
     const std::vector<int> presses = std::move(m_pressedFrameButtons);
     m_pressedFrameButtons.clear();

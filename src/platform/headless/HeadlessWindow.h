@@ -74,7 +74,10 @@ public:
     void BeginKeyboardDrag(KeyboardDrag drag) override { m_keyboardDrags.push_back(drag); }
     void SetClientBackground(Color color) override { m_clientBackground = color; }
     std::unique_ptr<Window> CreateOverlayLayer(WindowEvents& events) override;
-    void SetFrameButtons(const std::vector<FrameButton>& buttons) override { m_frameButtons = buttons; }
+    // Without buttons, the keys that were on them go back to the page, as on the real backend.
+    void SetFrameButtons(const std::vector<FrameButton>& buttons) override;
+    void SetKeyboardPlace(KeyboardPlace place) override;
+    KeyboardPlace GetKeyboardPlace() const override { return m_keyboardPlace; }
     std::unique_ptr<ImageButton> CreateImageButton(int id, const Image& normal, const Image& pressed,
                                                    const std::string& accessibleName) override;
     std::unique_ptr<WebView> CreateWebView(WebViewEvents& events) override;
@@ -140,6 +143,7 @@ private:
     std::vector<KeyboardDrag> m_keyboardDrags;
     std::optional<Color> m_clientBackground;
     std::vector<FrameButton> m_frameButtons;
+    KeyboardPlace m_keyboardPlace = KeyboardPlace::Page;
     std::vector<int> m_postedCommands;
     std::vector<int> m_pressedFrameButtons;
     HeadlessWindow* m_ownerWindow = nullptr;
