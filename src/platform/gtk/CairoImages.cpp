@@ -43,6 +43,15 @@ CairoSurfacePtr DoubleResolutionSurfaceFromPremultiplied(const Image& premultipl
     return fine != nullptr ? AtHalfSize(SurfaceFromPremultiplied(*fine)) : nullptr;
 }
 
+CairoRegionPtr RegionFromRects(const std::vector<Rect>& rects) {
+    CairoRegionPtr region(cairo_region_create());
+    for (const Rect& rect : rects) {
+        const cairo_rectangle_int_t part{rect.left, rect.top, rect.Width(), rect.Height()};
+        cairo_region_union_rectangle(region.get(), &part);
+    }
+    return region;
+}
+
 CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha) {
     // One region made from all runs at once: joining them one by one costs a pass over the
     // growing region per run, which a full-screen picture feels at start-up.

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <memory>
+#include <vector>
 
+#include "../Geometry.h"
 #include "../Image.h"
 #include "../cairo/CairoSurfaceCache.h"
 
@@ -30,5 +32,8 @@ CairoSurfacePtr DoubleResolutionSurfaceFromPremultiplied(const Image& premultipl
 
 // The pixels whose alpha is at least minimumAlpha, as a region.
 CairoRegionPtr RegionFromAlpha(const Image& image, int minimumAlpha);
+
+// The rectangles together, as a region.
+CairoRegionPtr RegionFromRects(const std::vector<Rect>& rects);
 
 }  // namespace platform::gtk

@@ -2,12 +2,11 @@
 
 #include <malloc.h>
 
-#include "../Timeline.h"
-
-#include "ControlLayer.h"
-
 #include <utility>
+
+#include "../Timeline.h"
 #include "AccessibleButtonWidget.h"
+#include "ControlLayer.h"
 #include "DialogKeys.h"
 #include "GtkImageButton.h"
 #include "GtkOverlayLayer.h"
@@ -113,12 +112,7 @@ void GtkTopLevelWindow::SetWindowRegion(const Region& region) {
         gtk_widget_shape_combine_region(GTK_WIDGET(m_window), nullptr);
         return;
     }
-    CairoRegionPtr shape(cairo_region_create());
-    for (const Rect& rect : region) {
-        const cairo_rectangle_int_t part{rect.left, rect.top, rect.Width(), rect.Height()};
-        cairo_region_union_rectangle(shape.get(), &part);
-    }
-    gtk_widget_shape_combine_region(GTK_WIDGET(m_window), shape.get());
+    gtk_widget_shape_combine_region(GTK_WIDGET(m_window), RegionFromRects(region).get());
 }
 
 void GtkTopLevelWindow::ShowSystemMenu(Point) {
@@ -141,21 +135,8 @@ void GtkTopLevelWindow::ShowSystemMenu(Point) {
 }
 
 void GtkTopLevelWindow::BeginKeyboardDrag(KeyboardDrag drag) {
-    if (m_window == nullptr) {
-        return;
-    }
-    int x = 0;
-    int y = 0;
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(m_window));
-    if (GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display))) {
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-    }
-    // Button 0 asks the window manager for its keyboard move or resize.
-    const guint32 time = gtk_get_current_event_time();
-    if (drag == KeyboardDrag::Move) {
-        gtk_window_begin_move_drag(m_window, 0, x, y, time);
-    } else {
-        gtk_window_begin_resize_drag(m_window, GDK_WINDOW_EDGE_SOUTH_EAST, 0, x, y, time);
+    if (m_window != nullptr) {
+        GtkWindowMenu::BeginKeyboardDrag(m_window, drag);
     }
 }
 
@@ -176,20 +157,18 @@ void GtkTopLevelWindow::ConnectSignals() {
         return static_cast<GtkTopLevelWindow*>(self)->OnDraw(cr);
     }, this);
     // Events that controls pass up come in their own coordinates and are not the frame's.
-    m_signals.Connect(m_window, "button-press-event", +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (!window->IsOwnEvent(event->window)) {
-            return FALSE;
-        }
-        return window->IsSkinned() ? window->m_framePointer.OnButtonPress(event) : window->m_pointer.OnButtonPress(event);
-    }, this);
-    m_signals.Connect(m_window, "button-release-event", +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (!window->IsOwnEvent(event->window)) {
-            return FALSE;
-        }
-        return window->IsSkinned() ? window->m_framePointer.OnButtonRelease(event) : window->m_pointer.OnButtonRelease(event);
-    }, this);
+    for (const char* signal : {"button-press-event", "button-release-event"}) {
+        m_signals.Connect(m_window, signal, +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
+            auto* window = static_cast<GtkTopLevelWindow*>(self);
+            if (!window->IsOwnEvent(event->window)) {
+                return FALSE;
+            }
+            if (event->type == GDK_BUTTON_RELEASE) {
+                return window->IsSkinned() ? window->m_framePointer.OnButtonRelease(event) : window->m_pointer.OnButtonRelease(event);
+            }
+            return window->IsSkinned() ? window->m_framePointer.OnButtonPress(event) : window->m_pointer.OnButtonPress(event);
+        }, this);
+    }
     m_signals.Connect(m_window, "motion-notify-event", +[](GtkWidget*, GdkEventMotion* event, gpointer self) -> gboolean {
         auto* window = static_cast<GtkTopLevelWindow*>(self);
         return window->IsSkinned() ? window->m_framePointer.OnMotion(event) : FALSE;
