@@ -107,11 +107,14 @@ TEST_F(GameSaves, ClearingTheCacheFetchesTheGameAgainAndKeepsItsSavesAcrossTheRe
     ASSERT_EQ(portal.CountRequests("/asset.js"), 1u) << Diagnostics();
 
     // Loaded again, the page finds its saves and takes its script from the cache.
+    const auto secondLoad = std::filesystem::file_time_type::clock::now();
     ClickCaptionButton(caption::kReload);
     EXPECT_TRUE(Found(Saves(2), "level7", {"local", "session", "indexeddb", "cachestorage"})) << Diagnostics();
     EXPECT_EQ(portal.CountRequests("/asset.js"), 1u) << "the script did not come from the cache";
 
-    // Cleared, the game is fetched again and its saves are all there.
+    // Cleared, the game is fetched again and its saves are all there. The engine writes what
+    // a load took from its cache back a moment later: a clear before that would find it again.
+    ASSERT_TRUE(WaitForCacheWrittenSince(secondLoad)) << Diagnostics();
     ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+y")) << "no cache question; " << Diagnostics();
     ASSERT_TRUE(Answer("orvex-client", "Return")) << "no completion message; " << Diagnostics();

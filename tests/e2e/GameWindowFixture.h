@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -171,6 +172,27 @@ protected:
         const auto image = display.WaitForPixel(x, y, header, e2e::ArtifactPath(artifact));
         return image && header(image->Pixel(x, y));
     }
+
+    // Once the engine's HTTP cache has a record written at `since` or later. The engine writes
+    // what a load took from its cache back a moment after the load: a cache clearing before
+    // that would find it there again.
+    bool WaitForCacheWrittenSince(std::filesystem::file_time_type since) const {
+        const auto records = install->HomeDirectory() / ".cache" / "varnholt" / "web" / "WebKitCache";
+        return e2e::WaitUntil(
+            [&] {
+                std::error_code error;
+                for (auto it = std::filesystem::recursive_directory_iterator(records, error);
+                     !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+                    std::error_code gone;
+                    if (it->path().parent_path().filename() == "Resource" && it->last_write_time(gone) >= since && !gone) {
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30s);
+    }
+
 
     // Given to the client besides what the install prepares, when a test asks.
     std::vector<std::string> clientArguments;

@@ -65,6 +65,7 @@ TEST_F(GameWindow, ClearingTheCacheKeepsTheCookiesAndThePagesStorage) {
     // "No" clears nothing.
     ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+n")) << "no cache question; " << Diagnostics();
+    const auto thirdLoad = std::filesystem::file_time_type::clock::now();
     ClickCaptionButton(caption::kReload);
     const auto kept = WaitForPageReport(3);
     ASSERT_TRUE(kept.has_value()) << Diagnostics();
@@ -73,6 +74,7 @@ TEST_F(GameWindow, ClearingTheCacheKeepsTheCookiesAndThePagesStorage) {
     EXPECT_TRUE(display.Windows("^orvex-client$").empty()) << "a completion message after answering No";
 
     // "Yes" clears the cache, not the page's storage, and says when it is done.
+    ASSERT_TRUE(WaitForCacheWrittenSince(thirdLoad)) << Diagnostics();
     ClickCaptionButton(caption::kClearCache);
     ASSERT_TRUE(Answer("清理提示", "alt+y")) << Diagnostics();
     ASSERT_TRUE(Answer("orvex-client", "Return")) << "no completion message; " << Diagnostics();
