@@ -125,19 +125,35 @@ portal_saw() {
   echo "run-demo: $2 within 60 s; see $run/portal.log and $run/client.log" >&2
   return 1
 }
+# shows_pixel X Y TEST WHAT: waits until the screen's pixel at X,Y passes TEST (an awk test on
+# r, g and b): a page is drawn a while after it has loaded.
+shows_pixel() {
+  for _ in $(seq 300); do
+    if import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+        awk '{ r = $1; g = $2; b = $3; found = 1; exit !('"$3"') } END { if (!found) exit 1 }'; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  echo "run-demo: $4 within 60 s; see $run/client.log" >&2
+  return 1
+}
 launcher=$(window_of '^Varnholt$')
 portal_saw "GET /login.html" "the launcher asked for no sign-in page"
-# Then a moment for the page to be drawn and take clicks.
-sleep 3
-import -window root "$run/launcher.png"
 eval "$(xdotool getwindowgeometry --shell "$launcher")"
+# The gold of the sign-in button (page 46,235): the page is drawn and takes clicks.
+shows_pixel $((X + 279 + 46)) $((Y + 266 + 235)) 'r > 170 && g > 120 && b < 130' "the sign-in page was not drawn"
+import -window root "$run/launcher.png"
 # Account, password, then the sign-in button of the demo page (page coordinates + view origin).
 xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1 type --delay 30 "player1"
 xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 166)) click 1 type --delay 30 "secret"
 xdotool mousemove $((X + 279 + 106)) $((Y + 266 + 243)) click 1
 game=$(window_of '风暴要塞')
 portal_saw "GET /log?page_version=" "the game page did not run"
-sleep 2
+eval "$(xdotool getwindowgeometry --shell "$game")"
+# The game page's slate header (#1c202d) under the caption: the page is drawn.
+shows_pixel $((X + 3 + 700)) $((Y + 39 + 6)) 'r < 40 && g < 44 && b > 35 && b < 57' "the game page was not drawn"
 import -window root "$run/game.png"
 echo "Screenshots: $run/launcher.png, $run/game.png"
 kill "$client" 2>/dev/null || true

@@ -283,6 +283,9 @@ bool DisplaySession::Drag(ScreenPoint from, ScreenPoint to) const {
         // A hand's pace: the drag's ends exchange messages between two moves.
         argv.insert(argv.end(), {"sleep", "0.05", "mousemove", std::to_string(x), std::to_string(y)});
     }
+    // Time is the gesture here, not a wait for a result: a hand rests on the target before it
+    // lets go, so the target has answered the last move. Callers wait for the drop's effect and
+    // drag again if a loaded display lost it.
     argv.insert(argv.end(), {"sleep", "0.3", "mouseup", "1"});
     return Tool(argv, std::chrono::seconds(30)).Ok();
 }

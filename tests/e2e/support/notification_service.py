@@ -38,7 +38,7 @@ XML = """<node>
 </interface>
 </node>"""
 
-# Why a notification closed, as the specification numbers it.
+# Why a notification closed, in the numbers the desktop notification service uses.
 CLOSED_BY_USER = 2
 CLOSED_BY_CALL = 3
 
