@@ -92,12 +92,6 @@ PageDrops::PageDrops(WebKitWebView* view) : m_view(view) {
     }, this);
 }
 
-PageDrops::~PageDrops() {
-    if (m_forgetSource != 0) {
-        g_source_remove(m_forgetSource);
-    }
-}
-
 void PageDrops::OnDataReceived(GdkDragContext* context, GtkSelectionData* data) {
     const auto note = [this](std::string address) {
         if (!address.empty() && std::find(m_addresses.begin(), m_addresses.end(), address) == m_addresses.end()) {
@@ -138,15 +132,8 @@ void PageDrops::OnDrop() {
 
 void PageDrops::OnLeave() {
     // GTK leaves a view right before a drop on it too: only once the drop had its chance is
-    // the drag over.
-    if (m_forgetSource == 0) {
-        m_forgetSource = g_idle_add(+[](gpointer self) -> gboolean {
-            auto* drops = static_cast<PageDrops*>(self);
-            drops->m_forgetSource = 0;
-            drops->ForgetDrag();
-            return G_SOURCE_REMOVE;
-        }, this);
-    }
+    // the drag over. Forgetting twice forgets nothing more.
+    m_forget.Post([this] { ForgetDrag(); });
 }
 
 void PageDrops::HandFilesToPage() {

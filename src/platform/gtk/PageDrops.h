@@ -7,6 +7,7 @@
 
 #include "../RecentAddresses.h"
 #include "../glib/GObjectPtr.h"
+#include "IdlePoster.h"
 
 namespace platform::gtk {
 
@@ -22,7 +23,6 @@ public:
     static const char* const kPageScript;
 
     explicit PageDrops(WebKitWebView* view);
-    ~PageDrops();
     PageDrops(const PageDrops&) = delete;
     PageDrops& operator=(const PageDrops&) = delete;
 
@@ -46,7 +46,7 @@ private:
     std::vector<std::string> m_files;
     bool m_dropped = false;
     bool m_filesHandedOver = false;
-    guint m_forgetSource = 0;
+    IdlePoster m_forget;
     RecentAddresses m_droppedAddresses{8};
 };
 
