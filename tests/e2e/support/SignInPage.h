@@ -36,12 +36,15 @@ public:
                                               std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
     // Clicks one of its controls.
     bool Click(layout::Point control) const;
-    // Types the demo player's account and password into the form.
+    // Types the demo player's account and password into the form, and returns once the page
+    // has taken every key.
     bool FillInDemoAccount() const;
     // Into the game: "快速进入", or signing in as the demo player.
     bool Enter(Entry how) const;
 
 private:
+    bool FieldFocused(const ScreenImage& shot, layout::Point field) const;
+
     const DisplaySession& m_display;
     ScreenPoint m_launcherTopLeft;
     int m_scale;
