@@ -6,6 +6,7 @@
 #include "ClientFixture.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "WebProcessStalls.h"
 
 using namespace std::chrono_literals;
 namespace layout = e2e::layout;
@@ -94,6 +95,21 @@ TEST_F(GameEntry, SigningInCarriesTheSessionIntoTheGameWindow) {
     }
     EXPECT_TRUE(signedIn);
     EXPECT_TRUE(WaitForGamePainted(*game)) << "see " << e2e::ArtifactPath(Name() + ".png");
+}
+
+// The engine takes keys and clicks in two queues, so on a stalled machine a click may reach
+// the page before keys typed earlier; the sign-in helper waits for the page between them.
+TEST_F(GameEntry, SigningInOnAStallingMachineLandsEveryKeyInItsField) {
+    StartOnTheSignInPage({});
+    {
+        const e2e::WebProcessStalls stalls(install->Pid());
+        ASSERT_TRUE(SignIn().FillInDemoAccount());
+        ClickInPage(layout::kLoginButton);
+        const auto post = portal.WaitForRequest("/login", 60s);
+        ASSERT_TRUE(post.has_value()) << Diagnostics();
+        EXPECT_GT(stalls.Bursts(), 0) << "no web process was stalled";
+        EXPECT_NE(post->body.find("account=hero01&password=secret&"), std::string::npos) << post->body;
+    }
 }
 
 TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {

@@ -19,6 +19,7 @@
 #include "FrameActions.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
+#include "WebProcessStalls.h"
 
 namespace game_window_test {
 
@@ -34,14 +35,7 @@ constexpr layout::Point kNoticeLink{350, 22};
 
 inline const std::string kGameTitle = "Varnholt - 风暴要塞";
 
-// The engine's web processes under the client, sandboxed or not.
-inline std::vector<pid_t> WebProcesses(pid_t client) {
-    std::vector<pid_t> found;
-    for (const auto& process : e2e::Descendants(client)) {
-        if (process.name.rfind("WebKitWebProces", 0) == 0) found.push_back(process.pid);
-    }
-    return found;
-}
+using e2e::WebProcesses;
 
 // Kills every web process of the client; how many there were.
 inline size_t KillWebProcesses(pid_t client) {
