@@ -26,14 +26,18 @@ WebProcessStalls::~WebProcessStalls() {
 
 void WebProcessStalls::Run(const std::stop_token& stop) {
     using namespace std::chrono_literals;
-    // The pace is the stall itself, not a wait: half a second stopped, a tenth going.
+    // These sleeps wait for no result: time is what this class makes. A stall is a stretch of
+    // time with the page stopped, long enough for keys and clicks to queue up behind it.
+    constexpr auto kStopped = 500ms;
+    // Then a stretch with it running, short enough that a test's input mostly meets a stall.
+    constexpr auto kRunning = 100ms;
     while (!stop.stop_requested()) {
         const auto stopped = WebProcesses(m_client);
         for (const pid_t pid : stopped) ::kill(pid, SIGSTOP);
         if (!stopped.empty()) ++m_bursts;
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(kStopped);  // time is the condition: the stall's length
         for (const pid_t pid : stopped) ::kill(pid, SIGCONT);
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(kRunning);  // time is the condition: the pause between stalls
     }
 }
 
