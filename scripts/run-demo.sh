@@ -145,10 +145,14 @@ eval "$(xdotool getwindowgeometry --shell "$launcher")"
 # The gold of the sign-in button (page 46,235): the page is drawn and takes clicks.
 shows_pixel $((X + 279 + 46)) $((Y + 266 + 235)) 'r > 170 && g > 120 && b < 130' "the sign-in page was not drawn"
 import -window root "$run/launcher.png"
-# Account, password, then the sign-in button of the demo page (page coordinates + view origin).
-xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1 type --delay 30 "player1"
-xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 166)) click 1 type --delay 30 "secret"
-xdotool mousemove $((X + 279 + 106)) $((Y + 266 + 243)) click 1
+# The account field (page coordinates + view origin), then keys only: the account, Tab, the
+# password and Enter to sign in. The web engine queues keys apart from clicks, and a click
+# may reach the page before keys typed earlier; keys keep their order.
+xdotool mousemove $((X + 279 + 188)) $((Y + 266 + 120)) click 1
+xdotool type --delay 30 "player1"
+xdotool key Tab
+xdotool type --delay 30 "secret"
+xdotool key Return
 game=$(window_of '风暴要塞')
 portal_saw "GET /log?page_version=" "the game page did not run"
 eval "$(xdotool getwindowgeometry --shell "$game")"

@@ -1,14 +1,9 @@
 // What a game keeps in the browser is the player's: the caption's cache clearing takes what
 // the engine fetched, never what a page stored itself, and the close's restart keeps it too.
-#include "GameWindowFixture.h"
-#include "TempDirectory.h"
+#include "OwnGamePage.h"
 
 namespace game_window_test {
 namespace {
-
-struct SavesPages {
-    e2e::TempDirectory pages{"game-saves"};
-};
 
 // Reads every kind of save a game keeps (local and session storage, IndexedDB, Cache
 // Storage, a service worker's registration) and reports what it found; then saves in each.
@@ -63,15 +58,15 @@ Promise.all([
 }).then(function () { report('written=1'); }, function (e) { report('written=' + encodeURIComponent(e)); });
 </script>)";
 
-class GameSaves : protected SavesPages, public GameWindow {
+class GameSaves : protected OwnPages, public GameWindow {
 protected:
-    GameSaves() : GameWindow(pages.Path()) {}
+    GameSaves() : OwnPages("game-saves"), GameWindow(pages.Path()) {}
 
     void Play() {
         pages.WriteFile("game.html", kSavingGame);
         pages.WriteFile("asset.js", "window.assetLoaded = true;\n");
         pages.WriteFile("worker.js", "self.addEventListener('install', function () { self.skipWaiting(); });\n");
-        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
+        WriteStartPage();
         Start("page=" + portal.Url("/start.html"));
         WaitForGameWindow();
     }

@@ -187,7 +187,6 @@ protected:
             30s);
     }
 
-
     // Given to the client besides what the install prepares, when a test asks.
     std::vector<std::string> clientArguments;
     e2e::Environment clientEnvironment = e2e::Environment::Empty();

@@ -3,15 +3,10 @@
 // pressing 刷新. F6 takes the keys to the caption (a toolbar: Tab, Shift+Tab and the arrows
 // go round its buttons, Space and Enter press one) and a press, Escape or F6 brings them
 // back to the page.
-#include "GameWindowFixture.h"
-#include "TempDirectory.h"
+#include "OwnGamePage.h"
 
 namespace game_window_test {
 namespace {
-
-struct OwnPages {
-    e2e::TempDirectory pages{"game-keys"};
-};
 
 // Two controls, and every key the page sees (by its place on the keyboard: Shift+Tab is
 // "Tab") with what had its focus then ("body" when nothing had), from each load of the page.
@@ -30,11 +25,11 @@ document.addEventListener('keydown',function(e){
 
 class GameWindowKeyboard : protected OwnPages, public GameWindow {
 protected:
-    GameWindowKeyboard() : GameWindow(pages.Path()) {}
+    GameWindowKeyboard() : OwnPages("game-keys"), GameWindow(pages.Path()) {}
 
     void PlayOn() {
         pages.WriteFile("game.html", kKeysPage);
-        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
+        WriteStartPage();
         Install({"page=" + portal.Url("/start.html"), "home=" + portal.Url("/home.html")});
         StartInstalledClient();
         ASSERT_NO_FATAL_FAILURE(WaitForGameWindow());

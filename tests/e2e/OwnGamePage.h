@@ -15,6 +15,11 @@ namespace game_window_test {
 // fixture's, so that the folder is there before the portal and outlasts it.
 struct OwnPages {
     explicit OwnPages(const std::string& name) : pages(name) {}
+    // The sign-in page the client starts on, which sends it on to game.html at once: the
+    // game window opens on it.
+    void WriteStartPage() {
+        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
+    }
     e2e::TempDirectory pages;
 };
 
@@ -42,7 +47,7 @@ protected:
     // Enters the game window on game.html, which runs `gameScript`.
     void PlayOn(const std::string& gameScript, const std::string& head = "") {
         WritePage("game.html", kOwnGameTitle, gameScript, head);
-        pages.WriteFile("start.html", "<!doctype html><script>location.href='/game.html?play.htm';</script>");
+        WriteStartPage();
         Install({"page=" + portal.Url("/start.html")});
         BeforeStart();
         StartInstalledClient();

@@ -13,8 +13,8 @@ enum class PointerInput { Own, PassThrough };
 // A push button as the keyboard and assistive technologies know it: it takes the focus
 // (with Tab where its layer keeps it in the Tab order), Space and Enter emit "activate",
 // assistive technologies see the role push button with its name and a "click" action, and
-// it draws the client's focus mark while it has the visible focus. Its face is its owner's: a "draw" handler that returns FALSE
-// paints under the mark.
+// it draws the client's focus mark while it has the visible focus. Its face is its owner's:
+// a "draw" handler that returns FALSE paints under the mark.
 class AccessibleButtonWidget {
 public:
     static GtkWidget* Create(const std::string& name, PointerInput input);
