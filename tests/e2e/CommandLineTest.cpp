@@ -20,9 +20,7 @@ e2e::CommandResult RunWithoutDisplay(const std::vector<std::string>& arguments) 
     std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" 2>&1", "sh",
                                      e2e::ClientInstall::DefaultExecutable().string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const e2e::Environment environment =
-        e2e::Environment::Current().Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Set("LANG", "C.UTF-8");
-    return e2e::ChildProcess::Run(argv, environment, 60s);
+    return e2e::ChildProcess::Run(argv, e2e::IsolatedEnvironment(), 60s);
 }
 
 TEST(CommandLine, AnswersWithoutADisplay) {

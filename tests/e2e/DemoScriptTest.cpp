@@ -64,9 +64,9 @@ TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
     const std::filesystem::path output = scratch.MakeDirectory("demo-run");
     const std::string session = e2e::NewSessionId("demo");
     // A box without a display or a session bus, in the locale the README's demo meets there.
-    e2e::Environment environment = e2e::Environment::Current();
-    environment.Unset("DISPLAY").Unset("WAYLAND_DISPLAY").Unset("XAUTHORITY").Unset("DBUS_SESSION_BUS_ADDRESS");
-    environment.Set("LANG", "C.UTF-8").Unset("LANGUAGE").Unset("LC_ALL").Unset("LC_MESSAGES");
+    // No bus address at all, so that the script starts a bus of its own as it does there.
+    e2e::Environment environment = e2e::IsolatedEnvironment();
+    environment.Unset("DBUS_SESSION_BUS_ADDRESS");
     environment.Set("HOME", scratch.MakeDirectory("home").string())
         .Set("XDG_RUNTIME_DIR", scratch.MakeDirectory("runtime").string())
         .Set(e2e::kSessionVariable, session);

@@ -243,11 +243,11 @@ TEST(HarnessDisplays, AnotherIsolatedRunLeavesThisSessionsSocketAlone) {
          "until [ -s \"$1/displayfd\" ] || ! kill -0 $server 2>/dev/null; do sleep 0.05; done; "
          "cat \"$1/displayfd\"; kill $server; wait $server",
          "other-run", scratch.Path().string()},
-        e2e::Environment::Current(), 30s);
+        e2e::IsolatedEnvironment(), 30s);
     ASSERT_FALSE(other.output.empty()) << "the other run's server did not start";
     const e2e::CommandResult reached = ChildProcess::Run(
         {"unshare", "-n", "--", "xprop", "-display", display.Display(), "-root", "_NET_SUPPORTING_WM_CHECK"},
-        e2e::Environment::Current(), 10s);
+        e2e::IsolatedEnvironment(), 10s);
     EXPECT_TRUE(reached.Ok() && reached.output.find("window id #") != std::string::npos)
         << "display " << number << " through its socket file: " << reached.output;
 }
@@ -299,10 +299,11 @@ TEST_F(Harness, ClientInstallRunsInAPreparedEnvironment) {
     for (const std::string& expected :
          {"DISPLAY=" + display.Display(), "HOME=" + home, "XDG_CACHE_HOME=" + home + "/.cache",
           "XDG_CONFIG_HOME=" + home + "/.config", "XDG_DATA_HOME=" + home + "/.local/share",
-          "BROWSER=" + (printer.Root() / "tools" / "browser").string()}) {
+          "BROWSER=" + (printer.Root() / "tools" / "browser").string(),
+          // No bus, and none that a library could autolaunch.
+          "DBUS_SESSION_BUS_ADDRESS=" + e2e::NoSessionBusAddress()}) {
         EXPECT_NE(environment.find(expected + "\n"), std::string::npos) << expected << " in\n" << environment;
     }
-    EXPECT_EQ(environment.find("DBUS_SESSION_BUS_ADDRESS="), std::string::npos);
 
     e2e::ClientInstall whereAmI({.executable = "/bin/pwd"});
     whereAmI.Start(display);

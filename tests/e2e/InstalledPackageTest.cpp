@@ -67,7 +67,7 @@ public:
     UnpackedPackage(const fs::path& deb, const std::vector<std::string>& distributorSettings)
         : m_scratch("varnholt-package") {
         const e2e::CommandResult unpack =
-            e2e::ChildProcess::Run({"dpkg-deb", "-x", deb.string(), Root().string()}, e2e::Environment::Current(), 60s);
+            e2e::ChildProcess::Run({"dpkg-deb", "-x", deb.string(), Root().string()}, e2e::IsolatedEnvironment(), 60s);
         if (!unpack.Ok()) throw std::runtime_error("dpkg-deb -x " + deb.string() + " failed");
         std::string settings;
         for (const std::string& line : distributorSettings) settings += line + "\r\n";
@@ -121,8 +121,7 @@ public:
             .Set("XDG_STATE_HOME", StateHome().string())
             .Set("XDG_CACHE_HOME", (home / ".cache").string())
             .Set("XDG_RUNTIME_DIR", (m_scratch.Path() / "runtime").string())
-            .Set("NO_AT_BRIDGE", "1")
-            .Unset("DBUS_SESSION_BUS_ADDRESS");
+            .Set("NO_AT_BRIDGE", "1");
         // A "C" locale speaks Chinese: from the package's own catalogue.
         options.environment.Set("LANG", "C.UTF-8").Unset("LANGUAGE").Unset("LC_ALL").Unset("LC_MESSAGES");
         options.workingDirectory = home;

@@ -71,24 +71,24 @@ TEST(ChildProcess, RunPassesArgumentsAndEnvironmentVerbatim) {
     EXPECT_EQ(environment.output, "ONLY=this one\n");
 
     // The streams apart: a tool's X error on standard error must not read as its answer.
-    const auto both = ChildProcess::Run({"sh", "-c", "echo out; echo err >&2"}, Environment::Current());
+    const auto both = ChildProcess::Run({"sh", "-c", "echo out; echo err >&2"}, e2e::IsolatedEnvironment());
     EXPECT_EQ(both.output, "out\n");
     EXPECT_EQ(both.errors, "err\n");
 }
 
 TEST(ChildProcess, RunReportsExitCodesSignalsAndTimeouts) {
-    const auto failed = ChildProcess::Run({"false"}, Environment::Current());
+    const auto failed = ChildProcess::Run({"false"}, e2e::IsolatedEnvironment());
     ASSERT_TRUE(failed.status.has_value());
     EXPECT_TRUE(failed.status->exited);
     EXPECT_EQ(failed.status->code, 1);
     EXPECT_FALSE(failed.Ok());
 
     const auto started = std::chrono::steady_clock::now();
-    const auto slow = ChildProcess::Run({"sleep", "30"}, Environment::Current(), 300ms);
+    const auto slow = ChildProcess::Run({"sleep", "30"}, e2e::IsolatedEnvironment(), 300ms);
     EXPECT_FALSE(slow.status.has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 
-    EXPECT_THROW(ChildProcess::Run({"no-such-program-varnholt"}, Environment::Current()), std::runtime_error);
+    EXPECT_THROW(ChildProcess::Run({"no-such-program-varnholt"}, e2e::IsolatedEnvironment()), std::runtime_error);
 }
 
 TEST(ChildProcess, TerminateTakesTheWholeProcessGroup) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Environment.h"
+#include "IsolatedEnvironment.h"
 
 namespace e2e {
 
@@ -35,7 +36,7 @@ class ChildProcess {
 public:
     struct Options {
         std::vector<std::string> argv{};     // argv[0] is looked up in PATH when it has no '/'
-        Environment environment = Environment::Current();
+        Environment environment = IsolatedEnvironment();  // nothing of a desktop
         std::filesystem::path workingDirectory{};  // empty: inherit
         std::filesystem::path outputFile{};        // stdout and stderr appended here; empty: /dev/null
         std::filesystem::path errorFile{};         // stderr appended here instead; empty: the output file

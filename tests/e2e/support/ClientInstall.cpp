@@ -74,7 +74,7 @@ ClientInstall::ClientInstall(Options options)
         config += line;
     }
     m_root.WriteFile("app/pm_config.ini", config);
-    for (const char* directory : {"home/.local/share", "home/.cache", "home/.config", "work", "runtime"}) {
+    for (const char* directory : {"home/.local/share", "home/.local/state", "home/.cache", "home/.config", "work", "runtime"}) {
         m_root.MakeDirectory(directory);
     }
     ::chmod((Root() / "runtime").c_str(), 0700);
@@ -121,14 +121,13 @@ Environment ClientInstall::PrepareEnvironment(const DisplaySession& display) con
         .Set("XDG_DATA_HOME", (home / ".local/share").string())
         .Set("XDG_CACHE_HOME", (home / ".cache").string())
         .Set("XDG_CONFIG_HOME", (home / ".config").string())
+        .Set("XDG_STATE_HOME", (home / ".local/state").string())
         .Set("XDG_RUNTIME_DIR", (Root() / "runtime").string())
         .Set("BROWSER", (Root() / "tools" / "browser").string())
-        .Set("NO_AT_BRIDGE", "1")
-        // No session bus: nothing of the developer's desktop may answer for the client.
-        .Unset("DBUS_SESSION_BUS_ADDRESS");
-    // The player's language is the test's, never the developer's: a "C" locale speaks
-    // Chinese, as the tests expect unless they set LANG themselves.
-    environment.Set("LANG", "C.UTF-8").Unset("LANGUAGE").Unset("LC_ALL").Unset("LC_MESSAGES");
+        .Set("NO_AT_BRIDGE", "1");
+    // No session bus (the display's address leads nowhere, and nothing autolaunches one)
+    // unless the test hands one over. The player's language is the test's: a "C" locale
+    // speaks Chinese, as the tests expect unless they set LANG themselves.
     return environment;
 }
 

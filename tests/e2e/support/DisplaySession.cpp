@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "IsolatedEnvironment.h"
 #include "SessionProcesses.h"
 
 namespace e2e {
@@ -124,8 +125,6 @@ void DisplaySession::StartWindowManager() {
     manager.environment = ClientEnvironment()
                               .Set("XDG_CONFIG_HOME", m_scratch.MakeDirectory("config").string())
                               .Set("HOME", m_scratch.Path().string());
-    // A UTF-8 locale, or it draws Chinese window titles as boxes.
-    if (!manager.environment.Get("LANG")) manager.environment.Set("LANG", "C.UTF-8");
     manager.outputFile = m_scratch.Path() / "openbox.log";
 
     // Managing once it has announced itself on the root window. A window manager that
@@ -147,8 +146,8 @@ void DisplaySession::StartWindowManager() {
 }
 
 Environment DisplaySession::ClientEnvironment() const {
-    Environment environment = Environment::Current();
-    environment.Set("DISPLAY", m_display).Unset("WAYLAND_DISPLAY").Unset("XAUTHORITY").Set("GDK_BACKEND", "x11");
+    Environment environment = IsolatedEnvironment();
+    environment.Set("DISPLAY", m_display).Set("GDK_BACKEND", "x11");
     environment.Set(kSessionVariable, m_sessionId);
     return environment;
 }

@@ -49,7 +49,7 @@ std::string Rgb::Hex() const {
 
 ScreenImage ScreenImage::Load(const std::filesystem::path& file) {
     const CommandResult converted =
-        ChildProcess::Run({kConvert, file.string(), "-depth", "8", "ppm:-"}, Environment::Current(),
+        ChildProcess::Run({kConvert, file.string(), "-depth", "8", "ppm:-"}, IsolatedEnvironment(),
                           std::chrono::seconds(30));
     if (!converted.Ok()) throw std::runtime_error("convert cannot read " + file.string());
     const std::string& data = converted.output;

@@ -12,7 +12,8 @@ SessionBus::SessionBus() : m_sessionId(NewSessionId("bus")) {
     m_address = "unix:path=" + socket.string();
     ChildProcess::Options options;
     options.argv = {"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + m_address};
-    // Services it activates inherit the mark from the daemon, and a home of the bus's own:
+    // Services it activates inherit the mark from the daemon, nothing of a desktop (the
+    // options' environment is IsolatedEnvironment()), and a home of the bus's own:
     // the accessibility bus puts its socket there, never in the developer's home, where
     // the buses of tests running side by side would meet.
     options.environment.Set(kSessionVariable, m_sessionId)

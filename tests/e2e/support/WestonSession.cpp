@@ -23,7 +23,7 @@ ScreenImage LoadAlpha(const std::filesystem::path& picture, const TempDirectory&
     const std::filesystem::path alpha = scratch.Path() / "alpha.png";
     const CommandResult extracted =
         ChildProcess::Run({"convert", picture.string(), "-alpha", "extract", "-type", "TrueColor", alpha.string()},
-                          Environment::Current(), 30s);
+                          IsolatedEnvironment(), 30s);
     if (!extracted.Ok()) throw std::runtime_error("convert cannot take the alpha of " + picture.string());
     return ScreenImage::Load(alpha);
 }

@@ -61,7 +61,7 @@ std::optional<ExitStatus> CloseAndWaitForExit(const DisplaySession& display, Win
     if (status) return status;
     const CommandResult stacks =
         ChildProcess::Run({"gdb", "-p", std::to_string(process.Pid()), "-batch", "-ex", "thread apply all bt"},
-                          Environment::Current(), std::chrono::seconds(60));
+                          IsolatedEnvironment(), std::chrono::seconds(60));
     std::fprintf(stderr, "the window is gone but its process still runs:\n%s\n", stacks.output.c_str());
     return std::nullopt;
 }
