@@ -12,6 +12,9 @@ packages=(
   fonts-wqy-microhei fonts-dejavu-core fonts-urw-base35
   bubblewrap xdg-dbus-proxy
   dbus-daemon libglib2.0-bin at-spi2-core gir1.2-atspi-2.0 python3-gi
+  # dbus-launch, as every X11 desktop has it: the end-to-end tests run where GLib could
+  # autolaunch a session bus, and show that none of them does (tests/e2e/README.md).
+  dbus-x11
   iproute2 util-linux
   desktop-file-utils appstream groff-base dpkg-dev lintian gdb
   gettext locales
