@@ -2,6 +2,8 @@
 // clicker's clicks and a typist's keys that were already coming when it came up answer
 // nothing, however long they go on, wherever they land; once they pause, a deliberate click
 // or key answers it.
+#include <signal.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -72,6 +74,22 @@ private:
     std::thread m_thread;
 };
 
+// A process stopped for the object's life, as a loaded machine stops one now and then.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t pid) : m_pid(pid) { ::kill(m_pid, SIGSTOP); }
+    ~StoppedProcess() { ::kill(m_pid, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+// How long the player's keys and clicks must pause before a question that came by itself
+// takes an answer.
+constexpr std::chrono::milliseconds AnswerMoment() { return 1s; }
+
 PlayerStream::Press ClickAt(e2e::ScreenPoint at) {
     return {"mousemove", std::to_string(at.x), std::to_string(at.y), "click", "1"};
 }
@@ -110,9 +128,9 @@ protected:
 
     // Nothing has answered the question: it is still up, no file saved or declined.
     ::testing::AssertionResult Unanswered(e2e::WindowId question) const {
-        if (display.WaitForWindowGone(question, 0ms)) return ::testing::AssertionFailure() << "the question went";
         if (CountInOutput("saves ") > 0) return ::testing::AssertionFailure() << "the file was saved";
         if (CountInOutput("declined the file") > 0) return ::testing::AssertionFailure() << "the file was declined";
+        if (display.WaitForWindowGone(question, 0ms)) return ::testing::AssertionFailure() << "the question went";
         if (!Downloads().empty()) return ::testing::AssertionFailure() << ::testing::PrintToString(Downloads());
         return ::testing::AssertionSuccess();
     }
@@ -158,10 +176,24 @@ TEST_F(UnaskedQuestion, AStreamOfClicksAnswersNothingAPauseThenAClickDoes) {
     // release answers nothing.
     e2e::FrameActions hands(display);
     ASSERT_TRUE(display.MovePointer(save) && hands.ButtonDown());
-    const auto held = WaitForFocus("取消", 2500ms);
+    const auto held = WaitForFocus("取消", AnswerMoment() * 5 / 2);
     EXPECT_EQ(AccessibleButtons::Focused(held), "") << "took answers with a button down";
     ASSERT_TRUE(hands.ButtonUp());
     EXPECT_TRUE(Unanswered(*question)) << Evidence("held");
+
+    // The client stalls a moment (a busy machine) just after a click beside the box, while the
+    // clicker's next click lands on "保存": when it wakes, that click counts before the moment
+    // of quiet, which is long over by the clock, may end.
+    ASSERT_TRUE(display.ClickAt(beside));
+    std::this_thread::sleep_for(300ms);  // the clicker's pace: the client has the click, well inside the moment
+    {
+        const StoppedProcess stall(install->Pid());
+        ASSERT_TRUE(display.ClickAt(save));
+        std::this_thread::sleep_for(2 * AnswerMoment());  // the stall, past the moment
+    }
+    accessible->WaitFor([&](const auto& b) { return AccessibleButtons::Focused(b) == "取消" || !Unanswered(*question); },
+                        60s);
+    ASSERT_TRUE(Unanswered(*question)) << "a click that waited for the client; " << Evidence("stall");
 
     // The hand rests a moment, and the box takes answers ("取消" the default); then the
     // clicker goes back to the game, and the box is held again.

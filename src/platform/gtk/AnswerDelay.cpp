@@ -86,12 +86,14 @@ void AnswerDelay::MomentPassed() {
 
 void AnswerDelay::CountTheMoment() {
     StopCounting();
-    m_momentSource = g_timeout_add(static_cast<guint>(kMoment.count()), +[](gpointer self) -> gboolean {
+    // Below the display's events: a client that wakes from a stall with the player's presses
+    // waiting counts them all before the moment may end, whichever event comes first.
+    m_momentSource = g_timeout_add_full(G_PRIORITY_LOW, static_cast<guint>(kMoment.count()), +[](gpointer self) -> gboolean {
         auto* delay = static_cast<AnswerDelay*>(self);
         delay->m_momentSource = 0;
         delay->MomentPassed();
         return G_SOURCE_REMOVE;
-    }, this);
+    }, this, nullptr);
 }
 
 void AnswerDelay::StopCounting() {
