@@ -45,7 +45,8 @@ void AnswerDelay::Away() {
     SetButtonsSensitive(false);
 }
 
-// Shown anew or back in focus: held, and the moment counts from here.
+// Held, and the moment counts from here: the box is shown anew or back in focus, or the player
+// went back to another window.
 void AnswerDelay::Hold() {
     m_phase = Phase::Held;
     SetButtonsSensitive(false);
@@ -65,13 +66,12 @@ void AnswerDelay::Pressed(GdkWindow* window) {
     if (window != nullptr && gdk_window_get_toplevel(window) == box) {
         return;  // the answer
     }
-    m_phase = Phase::Held;
-    SetButtonsSensitive(false);
-    CountTheMoment();
+    Hold();  // the player is back at the game
 }
 
 void AnswerDelay::MomentPassed() {
-    // A button held down since the hold is no pause: its release comes, and starts the moment again.
+    // A button held down is no pause (a drag on the game, a press on the box): its release
+    // comes, and starts the moment again.
     if (PointerButtonDown()) {
         CountTheMoment();
         return;

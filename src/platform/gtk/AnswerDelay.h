@@ -30,9 +30,9 @@ public:
 
 private:
     enum class Phase {
-        Away,     // unmapped or out of focus: held, nothing counted
-        Held,     // in focus: held until the moment of quiet has passed
-        Answering
+        Away,      // unmapped or out of focus: held, nothing counted
+        Held,      // shown: held until the moment of quiet has passed
+        Answering  // its buttons take keys and clicks
     };
 
     void Away();
