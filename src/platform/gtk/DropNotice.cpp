@@ -39,7 +39,9 @@ void DropNotice::Show(const std::string& text, const Rect& viewInWindow) {
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     atk_object_set_role(gtk_widget_get_accessible(label), ATK_ROLE_NOTIFICATION);
 
-    // As wide as its longest line, within the page; its foot a little above the page's.
+    // As wide as its longest line, within the page; its foot a little above the page's. A
+    // hidden widget asks for no room.
+    gtk_widget_show(label);
     const int widest = std::max(1, viewInWindow.Width() - 2 * kMargin);
     int natural = 0;
     gtk_widget_get_preferred_width(label, nullptr, &natural);
@@ -49,7 +51,7 @@ void DropNotice::Show(const std::string& text, const Rect& viewInWindow) {
     const int left = viewInWindow.left + (viewInWindow.Width() - width) / 2;
     const int top = std::max(viewInWindow.top, viewInWindow.bottom - kMargin - height);
     m_layer->Put(label, Rect::FromPointSize({left, top}, {width, height}), Coverage::SeeThrough, TabOrder::Outside);
-    gtk_widget_show(label);
+
     m_hideSource = g_timeout_add_seconds(kShownSeconds, +[](gpointer self) -> gboolean {
         auto* notice = static_cast<DropNotice*>(self);
         notice->m_hideSource = 0;

@@ -120,7 +120,7 @@ DroppedPath LookAt(const std::string& path) {
     DroppedPath found{path};
     const GObjectPtr<GFile> file = AdoptObject(g_file_new_for_path(path.c_str()));
     const GObjectPtr<GFileInfo> info = AdoptObject(g_file_query_info(
-        file.get(), "standard::type,standard::size,time::modified,access::can-read,unix::mode", G_FILE_QUERY_INFO_NONE,
+        file.get(), "standard::type,standard::size,time::modified,time::modified-usec,access::can-read,unix::mode", G_FILE_QUERY_INFO_NONE,
         nullptr, nullptr));
     if (!info) {
         return found;
@@ -329,6 +329,7 @@ void PageDrops::TellWhatWasLeftOut() {
     int y = 0;
     GtkWidget* view = GTK_WIDGET(m_view);
     if (!gtk_widget_translate_coordinates(view, m_layer->Widget(), 0, 0, &x, &y)) {
+        Current().Logger().Write(LogLevel::Debug, "the view is not in its window; the player is not shown the notice");
         return;
     }
     if (!m_notice) {
