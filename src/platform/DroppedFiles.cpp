@@ -47,10 +47,15 @@ constexpr std::size_t kLongestNameShown = 40;
 
 }  // namespace
 
-DropPlan PlanDrop(const std::vector<DroppedPath>& found, const DropLimits& limits) {
+DropPlan PlanDrop(const std::vector<std::string>& paths, const LookAtPath& lookAt, const DropLimits& limits) {
     DropPlan plan;
-    for (const DroppedPath& at : found) {
-        const std::string name = LastPart(at.path);
+    for (const std::string& path : paths) {
+        const std::string name = LastPart(path);
+        if (plan.files.size() == limits.mostFiles) {
+            plan.leftOut.push_back({path, name, LeftOutReason::TooMany});
+            continue;
+        }
+        const DroppedPath at = lookAt(path);
         std::optional<LeftOutReason> reason;
         if (at.kind == DroppedPath::Kind::Folder) {
             reason = LeftOutReason::Folder;
@@ -58,15 +63,13 @@ DropPlan PlanDrop(const std::vector<DroppedPath>& found, const DropLimits& limit
             reason = LeftOutReason::NotAFile;
         } else if (at.kind == DroppedPath::Kind::Missing || !at.readable) {
             reason = LeftOutReason::Unreadable;
-        } else if (name.empty() || !IsUtf8(at.path)) {
+        } else if (name.empty() || !IsUtf8(path)) {
             reason = LeftOutReason::UnusableName;
-        } else if (plan.files.size() == limits.mostFiles) {
-            reason = LeftOutReason::TooMany;
         }
         if (reason) {
-            plan.leftOut.push_back({at.path, name, *reason});
+            plan.leftOut.push_back({path, name, *reason});
         } else {
-            plan.files.push_back({at.path, name, at.size, at.modifiedMs});
+            plan.files.push_back({path, name, at.size, at.modifiedMs});
         }
     }
     return plan;

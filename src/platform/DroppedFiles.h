@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ struct LeftOutFile {
 
 // How many files one drop hands a page at most. Nothing bounds their bytes: no byte passes
 // through the client, and a page reads what it asks for, as in a browser. The number bounds
-// what the interface thread does for a drop (a look at each path) and what goes into the
-// page's script.
+// what the interface thread does for a drop (a look at each path up to it) and what goes
+// into the page's script.
 struct DropLimits {
     std::size_t mostFiles = 100;
 };
@@ -56,8 +57,12 @@ struct DropPlan {
     std::vector<LeftOutFile> leftOut;
 };
 
-// The regular files the player may read among the paths, in the order dropped, up to the limit.
-DropPlan PlanDrop(const std::vector<DroppedPath>& found, const DropLimits& limits = {});
+// What is at a path, found without opening it.
+using LookAtPath = std::function<DroppedPath(const std::string& path)>;
+
+// The regular files the player may read among the paths, in the order dropped, up to the
+// limit; the paths past it are left out unseen.
+DropPlan PlanDrop(const std::vector<std::string>& paths, const LookAtPath& lookAt, const DropLimits& limits = {});
 
 // What the player is told of the files a drop left out, in the player's language: a line that
 // counts them, then a few of them with the reason; empty when nothing was left out.

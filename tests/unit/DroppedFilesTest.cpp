@@ -9,6 +9,30 @@ using platform::DroppedPath;
 using platform::LeftOutReason;
 using Kind = DroppedPath::Kind;
 
+// What a drop's paths hold, looked up by path; what a test did not name is missing.
+class FakeDisk {
+public:
+    explicit FakeDisk(std::vector<DroppedPath> entries) : m_entries(std::move(entries)) {}
+    std::vector<std::string> Paths() const {
+        std::vector<std::string> paths;
+        for (const auto& entry : m_entries) paths.push_back(entry.path);
+        return paths;
+    }
+    platform::LookAtPath Looker() {
+        return [this](const std::string& path) {
+            looked.push_back(path);
+            for (const auto& entry : m_entries) {
+                if (entry.path == path) return entry;
+            }
+            return DroppedPath{path};
+        };
+    }
+    std::vector<std::string> looked;
+
+private:
+    std::vector<DroppedPath> m_entries;
+};
+
 DroppedPath File(const std::string& path, std::uint64_t size = 1) { return {path, Kind::RegularFile, true, size, 1000}; }
 
 std::vector<std::string> Names(const platform::DropPlan& plan) {
@@ -26,7 +50,7 @@ std::vector<std::pair<std::string, LeftOutReason>> LeftOut(const platform::DropP
 // Only regular files the player may read reach the page, in the order dropped, whatever their
 // size; everything else is left out with its reason.
 TEST(DropPlan, ThePageGetsTheReadableRegularFilesOfAnySize) {
-    const auto plan = platform::PlanDrop({
+    FakeDisk disk({
         File("/home/p/存档 1.sav", 200ull << 30),
         {"/home/p/a folder", Kind::Folder, true},
         {"/home/p/pipe", Kind::Other, true},
@@ -35,8 +59,10 @@ TEST(DropPlan, ThePageGetsTheReadableRegularFilesOfAnySize) {
         File("/home/p/caf\xe9.sav"),  // Latin-1, not UTF-8
         File("/home/p/two.txt", 0),
     });
+    const auto plan = platform::PlanDrop(disk.Paths(), disk.Looker());
     EXPECT_EQ(Names(plan), (std::vector<std::string>{"存档 1.sav", "two.txt"}));
     EXPECT_EQ(plan.files.front().size, 200ull << 30);
+    EXPECT_EQ(plan.files.front().modifiedMs, 1000);
     EXPECT_EQ(plan.files.front().path, "/home/p/存档 1.sav");
     EXPECT_EQ(LeftOut(plan), (std::vector<std::pair<std::string, LeftOutReason>>{
                                  {"a folder", LeftOutReason::Folder},
@@ -47,22 +73,25 @@ TEST(DropPlan, ThePageGetsTheReadableRegularFilesOfAnySize) {
                              }));
 }
 
-// A drop hands over at most so many files; what it leaves out does not count towards them.
-TEST(DropPlan, FilesPastTheLimitAreLeftOut) {
-    const auto plan = platform::PlanDrop({File("/a"), {"/folder", Kind::Folder, true}, File("/b"), File("/c"), File("/d")},
-                                         {.mostFiles = 2});
+// A drop hands over at most so many files; what it leaves out for another reason does not
+// count towards them, and the paths past the limit are not even looked at.
+TEST(DropPlan, FilesPastTheLimitAreLeftOutUnseen) {
+    FakeDisk disk({File("/a"), {"/folder", Kind::Folder, true}, File("/b"), File("/c"), {"/d", Kind::Folder, true}});
+    const auto plan = platform::PlanDrop(disk.Paths(), disk.Looker(), {.mostFiles = 2});
     EXPECT_EQ(Names(plan), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(LeftOut(plan), (std::vector<std::pair<std::string, LeftOutReason>>{{"folder", LeftOutReason::Folder},
                                                                                  {"c", LeftOutReason::TooMany},
                                                                                  {"d", LeftOutReason::TooMany}}));
+    EXPECT_EQ(disk.looked, (std::vector<std::string>{"/a", "/folder", "/b"}));
 }
 
-// The player reads what was left out and why: a few names (shown safely), then how many more.
+// The player reads what was left out and why, in the player's language: a few names (shown
+// safely), then how many more.
 TEST(DropPlan, TheNoticeCountsAndNamesWhatWasLeftOut) {
     using platform::LeftOutFile;
     EXPECT_EQ(platform::LeftOutNotice({}), "");
     EXPECT_EQ(platform::LeftOutNotice({{"/p/saves", "saves", LeftOutReason::Folder}}),
-              "1 dropped file did not reach the game:\nsaves (a folder)");
+              "有 1 个拖放的文件没有交给游戏：\nsaves（文件夹）");
     const std::vector<LeftOutFile> many = {
         {"/p/a\nb", "a\nb", LeftOutReason::NotAFile},
         {"/p/c", "c", LeftOutReason::Unreadable},
@@ -71,8 +100,8 @@ TEST(DropPlan, TheNoticeCountsAndNamesWhatWasLeftOut) {
         {"/p/f", "f", LeftOutReason::TooMany},
     };
     EXPECT_EQ(platform::LeftOutNotice(many, {.mostFiles = 100}),
-              "5 dropped files did not reach the game:\na\\nb (not a file)\nc (cannot be read)\n"
-              "d (past the limit of 100 files a drop)\nand 2 more");
+              "有 5 个拖放的文件没有交给游戏：\na\\nb（不是普通文件）\nc（无法读取）\n"
+              "d（超出每次拖放 100 个文件的上限）\n另有 2 个");
 }
 
 std::vector<platform::DroppedFile> Files(const std::string& name) { return {{"/p/" + name, name, 1, 0}}; }

@@ -236,12 +236,7 @@ void PageDrops::OnDataReceived(GdkDragContext* context, GtkSelectionData* data) 
 
 void PageDrops::OfferFilesToPage() {
     // A look at each path, and no byte read: the engine reads a file when the page does.
-    std::vector<DroppedPath> found;
-    found.reserve(m_files.size());
-    for (const std::string& path : m_files) {
-        found.push_back(LookAt(path));
-    }
-    DropPlan plan = PlanDrop(found);
+    DropPlan plan = PlanDrop(m_files, LookAt);
     m_leftOut = std::move(plan.leftOut);
     if (plan.files.empty()) {
         RunInPage("over()");
@@ -249,8 +244,7 @@ void PageDrops::OfferFilesToPage() {
     }
     std::string meta;
     for (const DroppedFile& file : plan.files) {
-        const GCharPtr name(g_filename_display_name(file.name.c_str()));
-        meta += (meta.empty() ? "" : ",") + std::string("{name:") + ScriptString(name.get()) +
+        meta += (meta.empty() ? "" : ",") + std::string("{name:") + ScriptString(file.name) +
                 ",type:" + ScriptString(MimeTypeOf(file.name)) + ",lastModified:" + std::to_string(file.modifiedMs) + "}";
     }
     const std::string token = m_handover.Begin(std::move(plan.files));
