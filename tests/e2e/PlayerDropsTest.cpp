@@ -240,10 +240,11 @@ TEST_F(PlayerDrops, ALargeFileCostsTheGameNothing) {
     ASSERT_TRUE(digest.has_value()) << Diagnostics();
     EXPECT_EQ(digest->QueryValue("digest"), std::to_string(Fnv1a(tail)));
 
-    // Reading it whole and handing it over as text took 1.6 s a 60 MiB file; a timer gap of
-    // over a second is what a loaded machine gives next to nothing.
+    // Reading a file whole and handing it over as text stalled the page's timer 5 s for 60 MiB
+    // on a loaded machine (1.6 s on a quiet one), and would for 200 MiB over three times as
+    // long; the engine's own reading of the part the page asks for stalls it next to nothing.
     const int worst = std::stoi(digest->QueryValue("worst").value_or("99999"));
-    EXPECT_LT(worst, 1500) << "the page's 100 ms timer stalled " << worst << " ms";
+    EXPECT_LT(worst, 2500) << "the page's 100 ms timer stalled " << worst << " ms";
     const auto peakAfter = ProcessFigure(client, "status", "VmHWM");
     const auto readAfter = ProcessFigure(client, "io", "rchar");
     ASSERT_TRUE(peakAfter && readAfter);
