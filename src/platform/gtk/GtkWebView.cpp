@@ -65,7 +65,7 @@ void GtkWebView::CreateEngineView() {
     }
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get()));
     m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
-    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()));
+    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()), m_layer);
     Milestone("web view created");
     ConnectViewSignals();
     m_userContent.Attach(content);
