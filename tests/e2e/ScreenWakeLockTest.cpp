@@ -8,18 +8,13 @@
 #include <thread>
 
 #include "FrameActions.h"
-#include "GameWindowFixture.h"
 #include "InhibitService.h"
-#include "TempDirectory.h"
+#include "OwnGamePage.h"
 
 namespace game_window_test {
 namespace {
 
 using e2e::InhibitService;
-
-struct OwnPages {
-    e2e::TempDirectory pages{"wakelock"};
-};
 
 constexpr const char* kReport = "function report(what){return fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}";
 // What the client tells the page of the reason, in the player's language (the client speaks
@@ -28,7 +23,7 @@ constexpr const char* kReason = "游戏让屏幕保持常亮";
 
 class ScreenWakeLock : protected OwnPages, public GameWindow {
 protected:
-    ScreenWakeLock() : GameWindow(pages.Path()) { clientArguments = {"--verbose"}; }
+    ScreenWakeLock() : OwnPages("wakelock"), GameWindow(pages.Path()) { clientArguments = {"--verbose"}; }
 
     void SetUp() override {
         GameWindow::SetUp();

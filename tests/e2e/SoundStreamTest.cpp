@@ -2,23 +2,18 @@
 // sound server of the test's own as streams that carry the client's name and icon.
 #include <cstdio>
 
-#include "GameWindowFixture.h"
+#include "OwnGamePage.h"
 #include "PulseServer.h"
-#include "TempDirectory.h"
 
 namespace game_window_test {
 namespace {
-
-struct OwnPages {
-    e2e::TempDirectory pages{"sound"};
-};
 
 constexpr const char* kReport = "function report(what){return fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}";
 constexpr const char* kApplicationId = "example.varnholt.Client";
 
 class SoundStream : protected OwnPages, public GameWindow {
 protected:
-    SoundStream() : GameWindow(pages.Path()) {}
+    SoundStream() : OwnPages("sound"), GameWindow(pages.Path()) {}
 
     void SetUp() override {
         GameWindow::SetUp();
@@ -62,17 +57,21 @@ protected:
         GameWindow::TearDown();
     }
 
+    // What the page reported under the key, waiting for it.
     std::optional<std::string> WaitForValue(const std::string& key) const {
-        std::optional<std::string> value;
-        e2e::WaitUntil(
-            [&] {
-                for (const auto& record : portal.RequestsTo("/log")) {
-                    if ((value = record.QueryValue(key))) return true;
-                }
-                return false;
-            },
-            60s);
-        return value;
+        const auto report = WaitForLog(key, 1, 60s);
+        return report ? report->QueryValue(key) : std::nullopt;
+    }
+
+    // The client starts on the sign-in page, whose sound plays: its stream.
+    std::optional<e2e::PulseServer::Properties> SignInStream() {
+        StartLauncher("page=" + portal.Url("/start.html"));
+        if (HasFatalFailure()) return std::nullopt;
+        if (WaitForValue("signin") != "running") {
+            ADD_FAILURE() << "the sign-in page's sound did not start; " << Diagnostics();
+            return std::nullopt;
+        }
+        return WaitForStream("webaudio");
     }
 
     // The first stream playing in the given role, waiting for it.
@@ -104,9 +103,7 @@ protected:
 // The sign-in page's Web Audio and the game's media element both play as the client, with its
 // icon; the engine names each stream's role (and name) itself.
 TEST_F(SoundStream, TheSignInPageAndTheGamePlayWithTheClientsNameAndIcon) {
-    ASSERT_NO_FATAL_FAILURE(StartLauncher("page=" + portal.Url("/start.html")));
-    ASSERT_EQ(WaitForValue("signin"), "running") << Diagnostics();
-    const auto signIn = WaitForStream("webaudio");
+    const auto signIn = SignInStream();
     ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
     EXPECT_EQ(signIn->at("application.name"), "Varnholt") << Describe(signIn);
     EXPECT_EQ(signIn->at("application.icon_name"), kApplicationId) << Describe(signIn);
@@ -125,9 +122,7 @@ TEST_F(SoundStream, TheSignInPageAndTheGamePlayWithTheClientsNameAndIcon) {
 // A player who names an icon for the client's sound keeps it.
 TEST_F(SoundStream, ThePlayersOwnIconStays) {
     clientEnvironment.Set("PULSE_PROP_application.icon_name", "my-games");
-    ASSERT_NO_FATAL_FAILURE(StartLauncher("page=" + portal.Url("/start.html")));
-    ASSERT_EQ(WaitForValue("signin"), "running") << Diagnostics();
-    const auto signIn = WaitForStream("webaudio");
+    const auto signIn = SignInStream();
     ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
     EXPECT_EQ(signIn->at("application.icon_name"), "my-games") << Describe(signIn);
 }

@@ -8,26 +8,7 @@ using platform::headless::HeadlessWindow;
 
 const std::string kEntry = "http://portal/game/play.html?server_id=S1";
 
-// The client from the sign-in page into the game window, where `inGame` acts on its page.
-class ScreenWakeLockTest : public LauncherFixture {
-protected:
-    void RunGame(const std::function<void(LauncherScene&)>& onSignInPage,
-                 const std::function<void(HeadlessWindow&, HeadlessWebView&)>& inGame) {
-        RunClient(
-            [&](LauncherScene& scene) {
-                scene.LoadStartPage();
-                onSignInPage(scene);
-                EXPECT_FALSE(scene.view.RequestNavigation(kEntry)) << "handed to the game window";
-            },
-            [&](HeadlessWindow& window) {
-                ASSERT_NE(window.WebViewAt(0), nullptr);
-                HeadlessWebView& view = *window.WebViewAt(0);
-                view.FinishLoad();
-                inGame(window, view);
-                window.EndModal(platform::DialogResult::Cancel);
-            });
-    }
-};
+class ScreenWakeLockTest : public LauncherFixture {};
 
 // The sign-in page keeps no screen on; the game's web page may, and only a web page.
 TEST_F(ScreenWakeLockTest, OnlyTheGameWindowsWebPageKeepsTheScreenOn) {
@@ -40,7 +21,7 @@ TEST_F(ScreenWakeLockTest, OnlyTheGameWindowsWebPageKeepsTheScreenOn) {
         {"about:blank", PermissionDecision::Deny},
         {"file:///home/player/game.html", PermissionDecision::Deny},
     };
-    RunGame(
+    RunIntoGamePage(kEntry,
         [](LauncherScene& scene) {
             EXPECT_EQ(scene.view.RequestScreenWakeLock(), PermissionDecision::Deny);
             EXPECT_EQ(scene.view.HeldScreenWakeLocks(), 0);
@@ -59,7 +40,7 @@ TEST_F(ScreenWakeLockTest, OnlyTheGameWindowsWebPageKeepsTheScreenOn) {
 // Minimised, into the tray or not, the game holds no lock; hidden in the tray it gets none,
 // and shown again it may ask anew.
 TEST_F(ScreenWakeLockTest, MinimisingEndsTheLocksAndTheTrayRefusesThem) {
-    RunGame([](LauncherScene&) {},
+    RunIntoGamePage(kEntry, [](LauncherScene&) {},
             [&](HeadlessWindow& window, HeadlessWebView& view) {
                 ASSERT_EQ(view.RequestScreenWakeLock(), PermissionDecision::Allow);
                 ASSERT_EQ(view.RequestScreenWakeLock(), PermissionDecision::Allow);
