@@ -26,7 +26,8 @@ constexpr const char* kEndedEvent = "varnholt-screen-wake-locks-ended";
 // The top document's navigator.wakeLock.request: it asks the view and resolves with a
 // sentinel once the desktop keeps the screen on, or rejects as browsers refuse a lock. Its
 // locks end when the page hides or goes, as the standard has it, and when the view says so.
-// What it uses is taken before the page's own scripts run, which could replace it.
+// What it uses is taken before the page's own scripts run, which may replace built-ins (old
+// libraries replace Array.from, for one): a page's goodbye must not depend on them.
 constexpr const char* kPageScript = R"JS((function () {
   'use strict';
   var handlers = window.webkit && window.webkit.messageHandlers;
@@ -34,15 +35,21 @@ constexpr const char* kPageScript = R"JS((function () {
   if (!channel || typeof WakeLock !== 'function') { return; }
   var apply = Reflect.apply, post = channel.postMessage, listen = EventTarget.prototype.addEventListener,
       dispatch = EventTarget.prototype.dispatchEvent, EventType = Event, Refusal = DOMException,
+      WrongType = TypeError, Text = String, PromiseType = Promise, resolve = Promise.resolve,
+      reject = Promise.reject, then = Promise.prototype.then, mapGet = Map.prototype.get,
+      mapSet = Map.prototype.set, mapDelete = Map.prototype.delete, mapForEach = Map.prototype.forEach,
+      visibility = Object.getOwnPropertyDescriptor(Document.prototype, 'visibilityState').get,
       nativeSentinel = window.WakeLockSentinel, token = @TOKEN@;
   var words = crypto.getRandomValues(new Uint32Array(4));
   var documentName = [words[0], words[1], words[2], words[3]].map(function (w) { return w.toString(16); }).join('-');
   var held = new Map(), last = 0;
+  function visible() { return apply(visibility, document, []) === 'visible'; }
   function send(id, what) {
     var message = what === 'request' ? {token: token, document: documentName, request: id}
                                      : {token: token, document: documentName, release: id};
     return apply(post, channel, [message]);
   }
+  function forget(promise) { apply(then, promise, [undefined, function () {}]); }
   function refusal(message) { return new Refusal(message, 'NotAllowedError'); }
   class WakeLockSentinel extends EventTarget {
     #id; #released = false; #onrelease = null;
@@ -59,42 +66,40 @@ constexpr const char* kPageScript = R"JS((function () {
     get type() { return 'screen'; }
     get onrelease() { return this.#onrelease; }
     set onrelease(handler) { this.#onrelease = typeof handler === 'function' ? handler : null; }
-    release() { this.#end(); return Promise.resolve(undefined); }
+    release() { this.#end(); return apply(resolve, PromiseType, [undefined]); }
     #end() {
-      if (this.#released || held.get(this.#id) !== this) { return; }
+      if (this.#released || apply(mapGet, held, [this.#id]) !== this) { return; }
       this.#released = true;
-      held.delete(this.#id);
-      send(this.#id, 'release').catch(function () {});
+      apply(mapDelete, held, [this.#id]);
+      forget(send(this.#id, 'release'));
       apply(dispatch, this, [new EventType('release')]);
     }
-    static endAll() { Array.from(held.values()).forEach(function (sentinel) { sentinel.#end(); }); }
+    static endAll() { apply(mapForEach, held, [function (sentinel) { sentinel.#end(); }]); }
   }
   if (typeof nativeSentinel === 'function') {
     Object.setPrototypeOf(WakeLockSentinel.prototype, nativeSentinel.prototype);
   }
   function request(type) {
-    if (type !== undefined && String(type) !== 'screen') {
-      return Promise.reject(new TypeError("'" + String(type) + "' is not a valid value for enumeration WakeLockType."));
+    if (type !== undefined && Text(type) !== 'screen') {
+      return apply(reject, PromiseType, [new WrongType("'" + Text(type) + "' is not a valid value for enumeration WakeLockType.")]);
     }
-    if (document.visibilityState !== 'visible') { return Promise.reject(refusal('The page is not visible.')); }
+    if (!visible()) { return apply(reject, PromiseType, [refusal('The page is not visible.')]); }
     var id = ++last;
-    return send(id, 'request').then(function () {
-      if (document.visibilityState !== 'visible') {
-        send(id, 'release').catch(function () {});
+    return apply(then, send(id, 'request'), [function () {
+      if (!visible()) {
+        forget(send(id, 'release'));
         throw refusal('The page is not visible.');
       }
       var sentinel = new WakeLockSentinel(id);
-      held.set(id, sentinel);
+      apply(mapSet, held, [id, sentinel]);
       return sentinel;
     }, function (error) {
       throw refusal(typeof error === 'string' ? error : (error && error.message) || 'The screen is not kept on.');
-    });
+    }]);
   }
   Object.defineProperty(WakeLock.prototype, 'request', {value: request, writable: true, enumerable: true, configurable: true});
   function endAll() { WakeLockSentinel.endAll(); }
-  apply(listen, window, ['visibilitychange', function () {
-    if (document.visibilityState !== 'visible') { endAll(); }
-  }, true]);
+  apply(listen, window, ['visibilitychange', function () { if (!visible()) { endAll(); } }, true]);
   apply(listen, window, ['pagehide', endAll, true]);
   apply(listen, window, [@ENDED@, endAll, true]);
 })();)JS";
