@@ -256,6 +256,11 @@ TEST_F(ScreenWakeLock, TheScreenSaverKeepsItOnUntilTheProcessDiesTheTrayOrTheEnd
     ASSERT_GT(KillWebProcesses(install->Pid()), 0u);
     EXPECT_TRUE(EndedByTheClient(screenSaver)) << "the web process died";
     ASSERT_TRUE(WaitForReady(2)) << "the game page was not loaded again; " << Diagnostics();
+    // At once, not when the page the client loads again takes the dead one's place.
+    const std::string output = install->Output();
+    const std::string reload = "request sent: " + portal.Url("/game.html");
+    const auto reloaded = output.find(reload, output.find(reload) + 1);
+    EXPECT_LT(output.find("the screen saver may blank the screen again"), reloaded) << output;
 
     // Into the tray: the page hears that its lock ended.
     ASSERT_TRUE(Lock(1, screenSaver));
