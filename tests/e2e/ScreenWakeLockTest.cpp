@@ -10,6 +10,7 @@
 #include "FrameActions.h"
 #include "InhibitService.h"
 #include "OwnGamePage.h"
+#include "WindowManagerClose.h"
 
 namespace game_window_test {
 namespace {
@@ -279,7 +280,7 @@ TEST_F(ScreenWakeLock, TheScreenSaverKeepsItOnUntilTheProcessDiesTheTrayOrTheEnd
     ASSERT_TRUE(actions.GlidePointer(iconCentre) && actions.DoubleClick(iconCentre));
     ASSERT_TRUE(display.WaitForWindow("^Varnholt - ", 60s).has_value()) << Evidence("shown");
     ASSERT_TRUE(Lock(2, screenSaver));
-    ASSERT_TRUE(display.CloseWithWindowManager(game));
+    ASSERT_TRUE(e2e::CloseUntilWindowShows(display, game, "^关闭提示$", 60s).has_value()) << Diagnostics();
     ASSERT_TRUE(Answer("关闭提示", "alt+y")) << Diagnostics();
     ASSERT_TRUE(install->WaitForExit(60s).has_value()) << Diagnostics();
     const auto restarted = install->GuardOtherInstances(30s);
