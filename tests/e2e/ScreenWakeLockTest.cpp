@@ -288,18 +288,25 @@ TEST_F(ScreenWakeLock, TheScreenSaverKeepsItOnUntilTheProcessDiesTheTrayOrTheEnd
     EXPECT_EQ(Inhibitions(screenSaver), 3u) << screenSaver.Log();
 }
 
-// The desktop's service going away ends the lock (the page hears it); with no service left the
+// The desktop ending an inhibition it granted ends the lock, and the page hears it: a portal
+// whose backend fails the request, a screen saver that goes away. With no service left the
 // page is refused, never told "locked".
 TEST_F(ScreenWakeLock, WithoutADesktopServiceThePageIsRefused) {
-    StartService(InhibitService::Kind::ScreenSaver);
+    StartService(InhibitService::Kind::FailingPortal);
     ASSERT_NO_FATAL_FAILURE(EnterGame());
-    ASSERT_TRUE(Lock(1, *services.front()));
+    Command("request");
+    EXPECT_EQ(WaitForValue("ended"), "1") << "the page was not told that the portal failed; " << Diagnostics();
+    EXPECT_EQ(services.front()->Events().size(), 2u) << "granted and failed, nothing else\n" << services.front()->Log();
     services.clear();
-    EXPECT_EQ(WaitForValue("ended"), "1") << "the page was not told that the screen saver went; " << Diagnostics();
+
+    InhibitService& screenSaver = StartService(InhibitService::Kind::ScreenSaver);
+    ASSERT_TRUE(Lock(2, screenSaver));
+    services.clear();
+    EXPECT_EQ(WaitForValue("ended", 2), "2") << "the page was not told that the screen saver went; " << Diagnostics();
 
     Command("request");
     EXPECT_EQ(WaitForValue("refused"), "NotAllowedError: The desktop does not keep the screen on.") << Diagnostics();
-    EXPECT_EQ(Values("lock").size(), 1u);
+    EXPECT_EQ(Values("lock").size(), 2u);
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ InhibitService::InhibitService(const DisplaySession& display, const SessionBus& 
     environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     ChildProcess::Options options;
     options.argv = {"/usr/bin/python3", VARNHOLT_E2E_INHIBIT_SERVICE, m_record.string(),
-                    kind == Kind::Portal ? "portal" : "screensaver"};
+                    kind == Kind::Portal          ? "portal"
+                    : kind == Kind::FailingPortal ? "failing-portal"
+                                                  : "screensaver"};
     options.environment = environment;
     options.outputFile = m_log;
     m_process = std::make_unique<ChildProcess>(options);

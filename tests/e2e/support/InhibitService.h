@@ -21,10 +21,11 @@ class SessionBus;
 // bus does; its callers then see its name go.
 class InhibitService {
 public:
-    enum class Kind { Portal, ScreenSaver };
+    // A failing portal grants each request, then says at once that its backend failed it.
+    enum class Kind { Portal, FailingPortal, ScreenSaver };
 
     struct Event {
-        std::string what;     // "inhibit", "release" (by the caller), "gone" (with the caller)
+        std::string what;     // "inhibit", "release" (by the caller), "gone" (with the caller), "failed"
         std::string sender;   // the caller's unique name on the bus
         std::string key;      // the portal's request handle, or the screen saver's cookie
         std::string subject;  // "inhibit": the window (portal), the application's name (screen saver)

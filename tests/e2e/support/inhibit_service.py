@@ -12,10 +12,15 @@ org.freedesktop.ScreenSaver's Inhibit and UnInhibit (at /org/freedesktop/ScreenS
                                                   application's name (screen saver)
     release  SENDER  KEY                          the caller ended it
     gone     SENDER  KEY                          the caller left the bus while it held it
+    failed   SENDER  KEY                          the service ended it (failing-portal)
+
+With "failing-portal" it is a portal whose backend fails each inhibition after the request
+was made, as xdg-desktop-portal reports it: the request's Response signal with 2, and the
+request gone.
 
 RECORD is made, empty, once the name is owned.
 
-    inhibit_service.py RECORD portal|screensaver
+    inhibit_service.py RECORD portal|failing-portal|screensaver
 
 Exit status 3 when another owns the name or the bus goes away."""
 import os
@@ -91,6 +96,10 @@ class Service:
             registration = connection.register_object(handle, REQUEST, self.request_call, None, None)
             self.grant(sender, handle, window, flags, options.get("reason", ""), registration)
             invocation.return_value(GLib.Variant("(o)", (handle,)))
+            if self.kind == "failing-portal":
+                connection.emit_signal(sender, handle, "org.freedesktop.portal.Request", "Response",
+                                       GLib.Variant("(ua{sv})", (2, {})))
+                self.end(handle, "failed")
         elif interface == "org.freedesktop.ScreenSaver" and method == "Inhibit":
             application, reason = parameters.unpack()
             self.last_cookie += 1
@@ -121,10 +130,10 @@ class Service:
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("portal", "screensaver"):
+    if len(sys.argv) != 3 or sys.argv[2] not in ("portal", "failing-portal", "screensaver"):
         print(__doc__, file=sys.stderr)
         return 2
-    name, paths, xml = PORTAL if sys.argv[2] == "portal" else SCREEN_SAVER
+    name, paths, xml = SCREEN_SAVER if sys.argv[2] == "screensaver" else PORTAL
     service = Service(sys.argv[1], sys.argv[2])
     loop = GLib.MainLoop()
     status = [0]
