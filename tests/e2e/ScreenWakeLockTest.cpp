@@ -105,8 +105,9 @@ protected:
 
     // Enters the game and waits until its page runs the test's commands.
     void EnterGame() {
-        ASSERT_NO_FATAL_FAILURE(StartLauncher("page=" + portal.Url("/start.html")));
-        WaitForGameWindow();
+        // The sign-in page goes on by itself: the launcher may be gone before anybody sees it.
+        Start("page=" + portal.Url("/start.html"));
+        ASSERT_NO_FATAL_FAILURE(WaitForGameWindow());
         ASSERT_TRUE(WaitForReady(1)) << Diagnostics();
     }
 
