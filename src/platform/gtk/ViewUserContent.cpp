@@ -1,6 +1,7 @@
 #include "ViewUserContent.h"
 
 #include <string>
+#include <utility>
 
 #include "PageDrops.h"
 #include "PageLoadingIndication.h"
@@ -33,6 +34,11 @@ void ViewUserContent::Expose(const ExternalObject& external) {
     if (registerHandler) {
         RegisterMessageHandler();
     }
+    Rebuild();
+}
+
+void ViewUserContent::SetWakeLockScript(std::string script) {
+    m_wakeLockScript = std::move(script);
     Rebuild();
 }
 
@@ -79,6 +85,13 @@ void ViewUserContent::Rebuild() {
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), drops);
     webkit_user_script_unref(drops);
+    if (!m_wakeLockScript.empty()) {
+        WebKitUserScript* wakeLock =
+            webkit_user_script_new(m_wakeLockScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(m_content.get(), wakeLock);
+        webkit_user_script_unref(wakeLock);
+    }
     if (!m_policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 
@@ -24,6 +26,8 @@ public:
     void Detach();
     void SetPolicy(const HostUiPolicy& policy);
     void Expose(const ExternalObject& external);
+    // The top document's screen wake lock (ScreenWakeLock::PageScript), before the page's own.
+    void SetWakeLockScript(std::string script);
 
 private:
     void Rebuild();
@@ -38,6 +42,7 @@ private:
     ExternalObject m_external;
     bool m_hasExternal = false;
     bool m_handlerRegistered = false;
+    std::string m_wakeLockScript;
 };
 
 }  // namespace platform::gtk
