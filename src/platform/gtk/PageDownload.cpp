@@ -106,7 +106,7 @@ void PageDownload::Ask() {
 void PageDownload::OnFailed(const GError* error) {
     // A cancel (ours, or the engine's) is no failure to tell about.
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        m_failure = OutcomeOfFailure(error);
+        m_failure = OutcomeOfFailure(error, m_destination, KnownFileBytes(m_download.get()));
     }
 }
 
