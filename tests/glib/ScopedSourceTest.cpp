@@ -26,16 +26,22 @@ protected:
         while (g_main_context_iteration(m_context, FALSE)) {
         }
     }
-    // Waits for timers until `done`; false when it has not come in a while.
+    // Waits for timers until `done`; false when it has not come in a while. A bound of its own
+    // wakes the loop, which would otherwise wait for ever once nothing is left to run.
     bool RunUntil(const std::function<bool()>& done) {
-        const gint64 end = g_get_monotonic_time() + G_USEC_PER_SEC * 10;
-        while (!done()) {
-            if (g_get_monotonic_time() > end) {
-                return false;
-            }
+        bool late = false;
+        GSource* bound = g_timeout_source_new_seconds(10);
+        g_source_set_callback(bound, +[](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        }, &late, nullptr);
+        g_source_attach(bound, m_context);
+        while (!done() && !late) {
             g_main_context_iteration(m_context, TRUE);
         }
-        return true;
+        g_source_destroy(bound);
+        g_source_unref(bound);
+        return done();
     }
 
     GMainContext* m_context;
