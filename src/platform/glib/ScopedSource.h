@@ -26,8 +26,10 @@ public:
         g_source_set_priority(source, priority);
         Attach(source, Repeat::Once, std::move(work));
     }
-    void RunAfter(std::chrono::milliseconds delay, std::function<void()> work) {
-        Attach(g_timeout_source_new(static_cast<guint>(delay.count())), Repeat::Once, std::move(work));
+    void RunAfter(std::chrono::milliseconds delay, std::function<void()> work, int priority = G_PRIORITY_DEFAULT) {
+        GSource* source = g_timeout_source_new(static_cast<guint>(delay.count()));
+        g_source_set_priority(source, priority);
+        Attach(source, Repeat::Once, std::move(work));
     }
     // Woken together with the system's other timers of whole seconds: for waits whose exact
     // length does not matter.

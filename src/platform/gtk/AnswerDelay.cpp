@@ -88,20 +88,10 @@ void AnswerDelay::CountTheMoment() {
     StopCounting();
     // Below the display's events: a client that wakes from a stall with the player's presses
     // waiting counts them all before the moment may end, whichever event comes first.
-    m_momentSource = g_timeout_add_full(G_PRIORITY_LOW, static_cast<guint>(kMoment.count()), +[](gpointer self) -> gboolean {
-        auto* delay = static_cast<AnswerDelay*>(self);
-        delay->m_momentSource = 0;
-        delay->MomentPassed();
-        return G_SOURCE_REMOVE;
-    }, this, nullptr);
+    m_moment.RunAfter(kMoment, [this] { MomentPassed(); }, G_PRIORITY_LOW);
 }
 
-void AnswerDelay::StopCounting() {
-    if (m_momentSource != 0) {
-        g_source_remove(m_momentSource);
-        m_momentSource = 0;
-    }
-}
+void AnswerDelay::StopCounting() { m_moment.Cancel(); }
 
 bool AnswerDelay::PointerButtonDown() const {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_dialog));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 #include "PressWatch.h"
 
 namespace platform::gtk {
@@ -50,7 +51,7 @@ private:
     SignalConnections m_signals;
     PressWatch m_presses;
     Phase m_phase = Phase::Away;
-    guint m_momentSource = 0;
+    ScopedSource m_moment;
     bool m_heldBackLogged = false;
 };
 

@@ -52,19 +52,11 @@ void DropNotice::Show(const std::string& text, const Rect& viewInWindow) {
     const int top = std::max(viewInWindow.top, viewInWindow.bottom - kMargin - height);
     m_layer->Put(label, Rect::FromPointSize({left, top}, {width, height}), Coverage::SeeThrough, TabOrder::Outside);
 
-    m_hideSource = g_timeout_add_seconds(kShownSeconds, +[](gpointer self) -> gboolean {
-        auto* notice = static_cast<DropNotice*>(self);
-        notice->m_hideSource = 0;
-        notice->Hide();
-        return G_SOURCE_REMOVE;
-    }, this);
+    m_hide.RunAfterSeconds(std::chrono::seconds(kShownSeconds), [this] { Hide(); });
 }
 
 void DropNotice::Hide() {
-    if (m_hideSource != 0) {
-        g_source_remove(m_hideSource);
-        m_hideSource = 0;
-    }
+    m_hide.Cancel();
     if (m_label) {
         m_layer->Remove(m_label.get());
         m_label.reset();

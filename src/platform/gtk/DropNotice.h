@@ -7,6 +7,7 @@
 
 #include "../Geometry.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -31,7 +32,7 @@ private:
 
     std::shared_ptr<ControlLayer> m_layer;
     GObjectPtr<GtkWidget> m_label;
-    guint m_hideSource = 0;
+    ScopedSource m_hide;
 };
 
 }  // namespace platform::gtk
