@@ -4,6 +4,7 @@
 
 #include "PageDrops.h"
 #include "PageLoadingIndication.h"
+#include "PageNotifications.h"
 #include "ScriptText.h"
 
 namespace platform::gtk {
@@ -79,6 +80,12 @@ void ViewUserContent::Rebuild() {
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), drops);
     webkit_user_script_unref(drops);
+    // Every frame's notifications keep their pictures from the engine.
+    const std::string notifications = PageNotifications::PageScript();
+    WebKitUserScript* pictures = webkit_user_script_new(notifications.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content.get(), pictures);
+    webkit_user_script_unref(pictures);
     if (!m_policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
