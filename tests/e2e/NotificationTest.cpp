@@ -13,6 +13,7 @@
 #include "FrameActions.h"
 #include "GameWindowFixture.h"
 #include "NotificationService.h"
+#include "ProcessFile.h"
 #include "TempDirectory.h"
 
 namespace game_window_test {
@@ -342,6 +343,14 @@ protected:
         return std::nullopt;
     }
 
+    // The most memory the client's own process has held so far, in MiB (its VmHWM).
+    std::optional<long> ClientPeakMemory() const {
+        const auto status = e2e::ProcessFile::Read(install->Pid(), "status");
+        const auto at = status ? status->find("VmHWM:") : std::string::npos;
+        if (at == std::string::npos) return std::nullopt;
+        return std::stol(status->substr(at + 6)) / 1024;
+    }
+
     bool WaitForTakenBack(std::uint32_t id, std::size_t times) const {
         return e2e::WaitUntil(
             [&] {
@@ -375,6 +384,10 @@ TEST_F(HugePictures, CostThePageNothingAndTheNotificationsComeWithoutThem) {
     ASSERT_TRUE(plain->image.has_value()) << notifications->Log();
     EXPECT_EQ(plain->image->width, 128);
     EXPECT_EQ(plain->image->height, 64);
+    // Nor was it decoded and dropped after: that takes a gigabyte (the client holds under 200 MiB).
+    const std::optional<long> peak = ClientPeakMemory();
+    ASSERT_TRUE(peak.has_value());
+    EXPECT_LT(*peak, 500) << "MiB at the client's peak";
 
     // The page's timer kept its pace meanwhile, and after: where the engine decodes the
     // pixels on the page's thread, the page stands still for seconds (9 s on a busy machine).

@@ -64,15 +64,20 @@ TEST(NotificationLedger, AnAnswerAfterThePageLetGoIsTakenBackAndTheDesktopsClose
 }
 
 TEST(NotificationAnnouncements, EachShownNotificationTakesItsOwnPictureInOrder) {
-    NotificationAnnouncements announced(3);
+    NotificationAnnouncements announced(4);
     announced.Add({"Troops", "back", "", "http://game/a.png"});
     announced.Add({"Troops", "back", "", "http://game/b.png"});
     announced.Add({"Refused", "", "", "http://game/never.png"});
     announced.Add({"Score", "12", "score", "http://game/c.png"});
-    EXPECT_EQ(announced.TakeIcon("Troops", "back", ""), "http://game/b.png")
-        << "the bound let the oldest go";
+    EXPECT_EQ(announced.TakeIcon("Troops", "back", ""), "http://game/a.png") << "the oldest first";
     EXPECT_EQ(announced.TakeIcon("Other", "", ""), "") << "a notification that came past the script";
-    EXPECT_EQ(announced.TakeIcon("Score", "12", "score"), "http://game/c.png");
-    EXPECT_EQ(announced.TakeIcon("Refused", "", ""), "") << "an announcement older than a shown one is dropped";
     EXPECT_EQ(announced.TakeIcon("Score", "12", "other tag"), "");
+    EXPECT_EQ(announced.TakeIcon("Score", "12", "score"), "http://game/c.png");
+    EXPECT_EQ(announced.TakeIcon("Troops", "back", ""), "") << "announcements older than a shown one are dropped";
+    EXPECT_EQ(announced.TakeIcon("Refused", "", ""), "");
+
+    // Announcements that no notification follows do not pile up.
+    for (int wave = 0; wave < 5; ++wave) announced.Add({"Wave", std::to_string(wave), "", "http://game/wave.png"});
+    EXPECT_EQ(announced.TakeIcon("Wave", "0", ""), "");
+    EXPECT_EQ(announced.TakeIcon("Wave", "1", ""), "http://game/wave.png");
 }
