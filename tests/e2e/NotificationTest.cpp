@@ -67,10 +67,10 @@ std::string Png(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth
 
 // A 256 x 128 picture in colour with alpha, as games give their notifications.
 std::string TroopsPicture() { return Png(256, 128, 8, 6, std::string(256 * 4, '\x7f')); }
-// A picture of 64 x 64 pixels in a file of 50 MB (a private chunk before its pixels): read
+// A picture of 64 x 64 pixels in a file of 4 MiB (a private chunk before its pixels): read
 // whole, it would decode at once.
 std::string LargeFilePicture() {
-    return Png(64, 64, 8, 6, std::string(64 * 4, '\x40'), PngChunk("vaRn", std::string(50u << 20, '\0')));
+    return Png(64, 64, 8, 6, std::string(64 * 4, '\x40'), PngChunk("vaRn", std::string(4u << 20, '\0')));
 }
 // 16384 x 16384 pixels of black in 33 kB: a gigabyte once decoded.
 std::string ManyPixelsPicture() { return Png(16384, 16384, 1, 0, std::string(16384 / 8, '\0')); }
@@ -249,6 +249,7 @@ TEST_F(GameNotifications, TheGamesOwnPageNotifiesFromTheTrayAndAClickBringsTheWi
     EXPECT_EQ(shown->image->height, 64);
     EXPECT_EQ(shown->image->channels, 4);
     EXPECT_EQ(shown->image->bytes, std::size_t{128 * 64 * 4});
+    EXPECT_EQ(shown->imagePath, "") << "a picture in a file";
     // The desktop knows whose it is: the product's name, and the client's desktop entry.
     EXPECT_EQ(shown->application, "Varnholt");
     EXPECT_EQ(shown->desktopEntry, "example.varnholt.Client");
@@ -281,7 +282,7 @@ struct Pace {
 class HugePictures : public GameNotifications {
 protected:
     // The page asks on a click in its left half, then shows three notifications at once: a
-    // picture in a file of 50 MB, one of a gigabyte of pixels, and an ordinary one. A click in
+    // picture in a file of 4 MiB, one of a gigabyte of pixels, and an ordinary one. A click in
     // its right half closes the second and shows a new one with the first's tag; when the
     // player has dismissed the ordinary one, it shows 32 more. Its timer reports its worst wait
     // all along.
@@ -379,7 +380,7 @@ TEST_F(HugePictures, CostThePageNothingAndTheNotificationsComeWithoutThem) {
     const auto many = Titled("Many pixels");
     const auto plain = Titled("An ordinary one");
     ASSERT_TRUE(large && many && plain) << notifications->Log();
-    EXPECT_FALSE(large->image.has_value()) << "a picture of 50 MB was read";
+    EXPECT_FALSE(large->image.has_value()) << "a picture of 4 MiB was read";
     EXPECT_FALSE(many->image.has_value()) << "a picture of a gigabyte of pixels was decoded";
     ASSERT_TRUE(plain->image.has_value()) << notifications->Log();
     EXPECT_EQ(plain->image->width, 128);

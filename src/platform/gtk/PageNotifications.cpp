@@ -26,7 +26,7 @@ constexpr std::size_t kMostDataAddress = NotificationIconLimits::kMostBytes / 3 
 // get no picture from the page's side either.
 constexpr const char* kScript = R"JS((function () {
   'use strict';
-  var Original = window.Notification;
+  var Original = window.Notification, Address = window.URL, construct = Reflect.construct;
   var handlers = window.webkit && window.webkit.messageHandlers;
   var channel = handlers && handlers.varnholtNotification;
   if (typeof Original !== 'function' || !channel) return;
@@ -39,7 +39,7 @@ constexpr const char* kScript = R"JS((function () {
   }
   function resolved(icon) {
     if (icon === undefined || String(icon) === '') return '';
-    try { return new URL(String(icon), document.baseURI).href; } catch (e) { return ''; }
+    try { return new Address(String(icon), document.baseURI).href; } catch (e) { return ''; }
   }
   function Notification(title, options) {
     if (!new.target) return Original.apply(this, arguments);
@@ -50,7 +50,7 @@ constexpr const char* kScript = R"JS((function () {
       channel.postMessage({title: String(title), body: kept.body === undefined ? '' : String(kept.body),
                            tag: kept.tag === undefined ? '' : String(kept.tag), icon: passed});
     }
-    var made = Reflect.construct(Original, [title, kept], new.target);
+    var made = construct(Original, [title, kept], new.target);
     Object.defineProperty(made, 'icon', {value: icon, enumerable: true});
     return made;
   }

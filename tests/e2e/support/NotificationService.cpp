@@ -68,6 +68,7 @@ std::vector<NotificationService::Notification> NotificationService::Shown() cons
                                              &image.rowstride, &image.channels, &image.bytes) == 5) {
             notification.image = image;
         }
+        notification.imagePath = fields.size() > 9 ? fields[9] : "";
         shown.push_back(notification);
     }
     return shown;

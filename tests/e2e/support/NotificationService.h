@@ -19,7 +19,8 @@ class SessionBus;
 // A desktop's notification service on a test's session bus (support/notification_service.py):
 // it owns org.freedesktop.Notifications, keeps every notification it is asked to show and
 // every one it is asked to take back, and clicks or dismisses one as the player would. It
-// reads body markup. It ends with the object, before the bus does.
+// says it can do what GNOME's can (body markup, pictures). It ends with the object, before
+// the bus does.
 class NotificationService {
 public:
     // The picture sent with a notification (the image-data hint).
@@ -40,6 +41,7 @@ public:
         std::uint32_t replaces = 0;
         std::string applicationIcon;
         std::optional<Image> image;
+        std::string imagePath;  // a picture in a file, the image-path hint
     };
 
     // Throws std::runtime_error when the service does not own the name within a minute.

@@ -3,9 +3,10 @@
 DBUS_SESSION_BUS_ADDRESS names: it owns org.freedesktop.Notifications, shows nothing, and
 keeps each Notify call as one line of RECORD (tab-separated: id, application, summary, body,
 actions joined by commas, the desktop-entry hint, the id it replaces, the application's icon,
-and the image-data hint as WIDTHxHEIGHT/ROWSTRIDE/CHANNELS/BYTES or nothing), and each
-CloseNotification call as a line "id" of RECORD.closed; RECORD is made, empty, once the name
-is owned. It reads body markup, as GNOME's does. A test acts as the player would through
+the image-data hint as WIDTHxHEIGHT/ROWSTRIDE/CHANNELS/BYTES or nothing, and the image-path
+hint), and each CloseNotification call as a line "id" of RECORD.closed; RECORD is made, empty,
+once the name is owned. It says it can do what GNOME's does (body markup, a picture with the
+notification, notifications kept until dismissed). A test acts as the player would through
 methods of example.varnholt.TestNotifications on the same object: Invoke(id, action) emits
 ActionInvoked(id, action) and, as desktops do, NotificationClosed(id, 2); Dismiss(id) emits
 NotificationClosed(id, 2) alone.
@@ -78,7 +79,7 @@ class Service:
             with open(self.record, "a", encoding="utf-8") as out:
                 out.write("\t".join([str(notification_id), field(application), field(summary), field(body),
                                      field(",".join(actions)), field(entry), str(replaces), field(icon),
-                                     image_field(hints)]) + "\n")
+                                     image_field(hints), field(hints.get("image-path", ""))]) + "\n")
             invocation.return_value(GLib.Variant("(u)", (notification_id,)))
         elif method == "CloseNotification":
             (notification_id,) = parameters.unpack()
@@ -87,7 +88,7 @@ class Service:
             self.close(notification_id, CLOSED_BY_CALL)
             invocation.return_value(None)
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup"],)))
+            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup", "icon-static", "persistence"],)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("varnholt-test", "example", "1", "1.2")))
         elif method == "Invoke":
