@@ -126,7 +126,7 @@ protected:
                 "sound.resume().then(tell);setTimeout(tell,3000);};"
                 "document.addEventListener('visibilitychange',function(){"
                 "if(document.visibilityState!=='hidden'||Notification.permission!=='granted')return;"
-                "report('hidden=1');setTimeout(function(){"
+                "report('hidden=1');document.cookie='army=blue; path=/';setTimeout(function(){"
                 "var note=new Notification('Troops ready',{body:'Your army is back at the <b>fortress</b> & safe',"
                 "icon:'troops.png'});"
                 "note.onshow=function(){report('notification=shown');};"
@@ -250,6 +250,11 @@ TEST_F(GameNotifications, TheGamesOwnPageNotifiesFromTheTrayAndAClickBringsTheWi
     EXPECT_EQ(shown->image->channels, 4);
     EXPECT_EQ(shown->image->bytes, std::size_t{128 * 64 * 4});
     EXPECT_EQ(shown->imagePath, "") << "a picture in a file";
+    // Fetched as the page would fetch it: with its cookies and its browser's name.
+    const auto pictureRequests = portal.RequestsTo("/troops.png");
+    ASSERT_EQ(pictureRequests.size(), 1u) << Diagnostics();
+    EXPECT_TRUE(pictureRequests.front().HasCookie("army")) << pictureRequests.front().cookie;
+    EXPECT_EQ(pictureRequests.front().userAgent, portal.RequestsTo("/game.html").front().userAgent);
     // The desktop knows whose it is: the product's name, and the client's desktop entry.
     EXPECT_EQ(shown->application, "Varnholt");
     EXPECT_EQ(shown->desktopEntry, "example.varnholt.Client");

@@ -95,6 +95,30 @@ struct DecodeInput {
     std::string dataAddress;
 };
 
+// What browsers send by default (strict-origin-when-cross-origin): the page's address to
+// its own origin, its origin alone to another, nothing from https to http.
+std::string ReferrerFor(const std::string& page, const std::string& target) {
+    GUri* pageUri = g_uri_parse(page.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    GUri* targetUri = g_uri_parse(target.c_str(), G_URI_FLAGS_ENCODED, nullptr);
+    std::string referrer;
+    if (pageUri != nullptr && targetUri != nullptr && g_uri_get_host(pageUri) != nullptr &&
+        (g_strcmp0(g_uri_get_scheme(pageUri), "http") == 0 || g_strcmp0(g_uri_get_scheme(pageUri), "https") == 0) &&
+        !(g_strcmp0(g_uri_get_scheme(pageUri), "https") == 0 && g_strcmp0(g_uri_get_scheme(targetUri), "http") == 0)) {
+        const bool sameOrigin = g_strcmp0(g_uri_get_scheme(pageUri), g_uri_get_scheme(targetUri)) == 0 &&
+                                g_strcmp0(g_uri_get_host(pageUri), g_uri_get_host(targetUri)) == 0 &&
+                                g_uri_get_port(pageUri) == g_uri_get_port(targetUri);
+        GUri* sent = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(pageUri), nullptr, g_uri_get_host(pageUri),
+                                 g_uri_get_port(pageUri), sameOrigin ? g_uri_get_path(pageUri) : "/",
+                                 sameOrigin ? g_uri_get_query(pageUri) : nullptr, nullptr);
+        const GCharPtr text(g_uri_to_string(sent));
+        referrer = text ? text.get() : "";
+        g_uri_unref(sent);
+    }
+    if (pageUri != nullptr) g_uri_unref(pageUri);
+    if (targetUri != nullptr) g_uri_unref(targetUri);
+    return referrer;
+}
+
 std::string CookieHeader(GList* cookies) {
     std::string header;
     for (GList* item = cookies; item != nullptr; item = item->next) {
@@ -124,8 +148,8 @@ bool NotificationIcon::Fetchable(const std::string& address) {
            g_str_has_prefix(address.c_str(), "data:");
 }
 
-NotificationIcon::NotificationIcon(WebKitWebView* view, std::string address, std::string referrer, Done done)
-    : m_address(std::move(address)), m_referrer(std::move(referrer)), m_done(std::move(done)) {
+NotificationIcon::NotificationIcon(WebKitWebView* view, std::string address, std::string page, Done done)
+    : m_address(std::move(address)), m_page(std::move(page)), m_done(std::move(done)) {
     GSource* timer = g_timeout_source_new_seconds(static_cast<guint>(kWait.count()));
     g_source_set_callback(timer, &Source::Fire, this, nullptr);
     g_source_attach(timer, nullptr);
@@ -174,8 +198,8 @@ void NotificationIcon::Fetch(const std::string& cookies) {
     if (!cookies.empty()) {
         soup_message_headers_replace(headers, "Cookie", cookies.c_str());
     }
-    if (!m_referrer.empty()) {
-        soup_message_headers_replace(headers, "Referer", m_referrer.c_str());
+    if (const std::string referrer = ReferrerFor(m_page, m_address); !referrer.empty()) {
+        soup_message_headers_replace(headers, "Referer", referrer.c_str());
     }
     // The session's default proxy resolver follows the system's settings, as the engine does.
     m_session = AdoptObject(soup_session_new_with_options(

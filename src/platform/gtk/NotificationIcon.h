@@ -28,8 +28,9 @@ public:
     // Whether the address is one a picture is fetched from.
     static bool Fetchable(const std::string& address);
 
-    // Starts at once; done is called once, from the main loop, unless this goes first.
-    NotificationIcon(WebKitWebView* view, std::string address, std::string referrer, Done done);
+    // Starts at once; done is called once, from the main loop, unless this goes first. The
+    // page's address goes with the request as a browser sends it (the origin alone elsewhere).
+    NotificationIcon(WebKitWebView* view, std::string address, std::string page, Done done);
     ~NotificationIcon();
     NotificationIcon(const NotificationIcon&) = delete;
     NotificationIcon& operator=(const NotificationIcon&) = delete;
@@ -49,7 +50,7 @@ private:
 
     GObjectPtr<WebKitCookieManager> m_cookies;
     std::string m_address;
-    std::string m_referrer;
+    std::string m_page;
     std::string m_userAgent;
     Done m_done;
     GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
