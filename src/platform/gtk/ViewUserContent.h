@@ -31,6 +31,8 @@ public:
 
 private:
     void Rebuild();
+    // A script every document of the given frames runs before its own.
+    void AddStartScript(const char* source, WebKitUserContentInjectedFrames frames);
     void RegisterMessageHandler();
     void OnScriptMessage(WebKitJavascriptResult* message);
 
