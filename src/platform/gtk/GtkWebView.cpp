@@ -7,12 +7,14 @@
 #include "ControlLayer.h"
 #include "ErrorPageHtml.h"
 #include "FirstFrameWait.h"
+#include "InputLeftByPage.h"
 #include "NewWindowClick.h"
 #include "PageDownloads.h"
 #include "PageDrops.h"
 #include "PageFullScreen.h"
 #include "PageNotifications.h"
 #include "PageLoadingIndication.h"
+#include "PageZoom.h"
 #include "ReloadKey.h"
 #include "TopDocumentSize.h"
 #include "WebSession.h"
@@ -40,7 +42,8 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })) {
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })),
+      m_zoom(std::make_unique<PageZoom>(m_layer, m_userContent, m_events)) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
@@ -74,6 +77,7 @@ void GtkWebView::CreateEngineView() {
     }
     SetPageDrawing(m_drawing);
     m_layer->Put(m_view.get(), m_rect);
+    m_zoom->Attach(WEBKIT_WEB_VIEW(m_view.get()));
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
     if (std::exchange(m_focusWanted, false)) {
         SetFocus();
@@ -144,6 +148,7 @@ void GtkWebView::ConnectViewSignals() {
                                                                                   : PageLogins::TopDocument::Answered);
                           return TRUE;
                       }, this);
+    m_leftInput = std::make_unique<InputLeftByPage>(WEBKIT_WEB_VIEW(view), *m_zoom, m_events);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
     m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
 }
@@ -193,6 +198,8 @@ void GtkWebView::Destroy() {
     m_logins.Close();
     m_fullScreen.reset();
     m_notifications.reset();
+    m_leftInput.reset();
+    m_zoom->Detach();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -258,6 +265,7 @@ std::string GtkWebView::GetLocation() const {
 
 void GtkWebView::MoveWindow(const Rect& rectInWindow) {
     m_rect = rectInWindow;
+    m_zoom->MoveTo(rectInWindow);
     if (!m_view) {
         return;
     }
@@ -287,6 +295,10 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     }
     m_session.ApplyDrawing(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())), drawing);
 }
+
+void GtkWebView::SetPlayerZoom(PlayerZoom zoom) { m_zoom->SetPlayerZoom(zoom); }
+
+void GtkWebView::SetPageZoom(double factor) { m_zoom->SetFactor(factor); }
 
 std::string GtkWebView::GetTitle() const {
     const gchar* title = m_view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(m_view.get())) : nullptr;
@@ -368,8 +380,11 @@ gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
         m_errorStatus = static_cast<int>(status);
     }
     // Nothing to show in a 204 or 205: the engine keeps the page, as browsers do.
-    if ((webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) ||
-        status == 204 || status == 205) {
+    if (status == 204 || status == 205) {
+        return FALSE;
+    }
+    if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
+        m_zoom->NoteShowing(decision);
         return FALSE;
     }
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);

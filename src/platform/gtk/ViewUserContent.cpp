@@ -36,6 +36,11 @@ void ViewUserContent::Expose(const ExternalObject& external) {
     Rebuild();
 }
 
+void ViewUserContent::Keep(WebKitUserScript* script) {
+    m_kept.emplace_back(webkit_user_script_ref(script), webkit_user_script_unref);
+    Rebuild();
+}
+
 void ViewUserContent::RegisterMessageHandler() {
     webkit_user_content_manager_register_script_message_handler(m_content.get(), kExternalMessageHandler);
     m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kExternalMessageHandler).c_str(),
@@ -74,6 +79,9 @@ void ViewUserContent::Rebuild() {
         webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
     m_loading.AddScript();
+    for (const auto& kept : m_kept) {
+        webkit_user_content_manager_add_script(m_content.get(), kept.get());
+    }
     // Every view's pages may take the player's drops.
     WebKitUserScript* drops = webkit_user_script_new(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);

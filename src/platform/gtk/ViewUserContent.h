@@ -2,6 +2,9 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+#include <vector>
+
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 
@@ -24,6 +27,8 @@ public:
     void Detach();
     void SetPolicy(const HostUiPolicy& policy);
     void Expose(const ExternalObject& external);
+    // A script of another part of the view, kept for every later page like the view's own.
+    void Keep(WebKitUserScript* script);
 
 private:
     void Rebuild();
@@ -38,6 +43,7 @@ private:
     ExternalObject m_external;
     bool m_hasExternal = false;
     bool m_handlerRegistered = false;
+    std::vector<std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)>> m_kept;
 };
 
 }  // namespace platform::gtk
