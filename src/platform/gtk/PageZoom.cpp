@@ -19,7 +19,8 @@ constexpr const char* kWheelHandler = "varnholtZoom";
 // One Ctrl + wheel turn the page's listeners left: its scroll cancelled and a step asked. The
 // last listener on the window, added for each turn as it starts, sees what every listener of
 // the page did with it. Only a cancelable turn is the client's: the page could have cancelled
-// it. Smooth turns (a touchpad) add up to a step as a wheel's notch does.
+// it. A wheel's notch is 120 in wheelDeltaY whatever the view's size (deltaY grows with the
+// view's height); smooth turns (a touchpad) add up to a step as a notch does.
 constexpr const char* kWheelScript = R"((function () {
   var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.varnholtZoom;
   if (!handler) return;
@@ -30,15 +31,14 @@ constexpr const char* kWheelScript = R"((function () {
     turn = null;
     if (e.defaultPrevented || !e.cancelable) return;
     e.preventDefault();
-    var delta = e.deltaMode === 0 ? e.deltaY : e.deltaY * 100;
-    if (gathered * delta < 0) gathered = 0;
-    gathered += delta;
-    if (Math.abs(gathered) < 50) return;
+    if (gathered * e.wheelDeltaY < 0) gathered = 0;
+    gathered += e.wheelDeltaY;
+    if (Math.abs(gathered) < 120) return;
     gathered = 0;
-    handler.postMessage(delta < 0 ? 'in' : 'out');
+    handler.postMessage(e.wheelDeltaY > 0 ? 'in' : 'out');
   }
   addEventListener('wheel', function (e) {
-    if (!e.ctrlKey || e.deltaY === 0) return;
+    if (!e.ctrlKey || !e.wheelDeltaY) return;
     turn = e;
     removeEventListener('wheel', afterThePage);
     addEventListener('wheel', afterThePage, {passive: false});
