@@ -27,7 +27,8 @@ public:
                                              std::size_t maxBytesAfter) = 0;
     // Replaces a file of the user's own with data as a whole (its missing folders made private
     // to the user): written beside it under another name and renamed over it, so that a crash
-    // leaves the old content or the new, never a part. Nothing changes when it fails.
+    // of the client leaves the old content or the new, never a part. Nothing changes when it
+    // fails. Not synced to the disk: a reader must take whatever a power cut leaves.
     virtual ReplaceOutcome ReplaceFile(const std::string& path, const std::string& data) = 0;
     // Whether anything at all is at the path: a file, a folder, a link (even a dangling one).
     virtual bool Exists(const std::string& path) = 0;

@@ -167,6 +167,11 @@ TEST_F(PageZoomTest, AStoreThatCannotBeUsedLeavesTheZoomForThisRun) {
         EXPECT_NE(Warnings()[0].find("could not be read"), std::string::npos);
         EXPECT_NE(Warnings()[1].find("could not be stored"), std::string::npos);
     });
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(StoreFile().parent_path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"page-zoom.ini"}) << "no temporary file left behind";
 }
 
 }  // namespace
