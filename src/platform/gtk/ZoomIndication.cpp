@@ -84,7 +84,7 @@ gboolean ZoomIndication::OnDraw(cairo_t* cr) {
     cairo_rectangle(cr, 0.5, 0.5, width - 1.0, height - 1.0);
     cairo_stroke(cr);
     // TRANSLATORS: the page's zoom level, shown for a moment when it changes; %d is the percent.
-    const GCharPtr text(g_strdup_printf(_("%d %%"), m_percent));
+    const GCharPtr text(g_strdup_printf(C_("page zoom", "%d %%"), m_percent));
     const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text.get()));
     PangoFontDescription* font = pango_font_description_from_string(kFont);
     pango_layout_set_font_description(layout.get(), font);
