@@ -7,13 +7,10 @@ namespace platform::gtk {
 
 InputLeftByPage::InputLeftByPage(WebKitWebView* view, PageZoom& zoom, WebViewEvents& events)
     : m_zoom(zoom), m_events(events) {
-    // The view's class handler stops every key and turn it sends to the page; only the second
-    // delivery of one the page left gets past it.
+    // The view's class handler stops every key it sends to the page; only the second delivery
+    // of one the page left gets past it.
     m_signals.ConnectAfter(view, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
         return static_cast<InputLeftByPage*>(self)->TakeKey(*event) ? TRUE : FALSE;
-    }, this);
-    m_signals.ConnectAfter(view, "scroll-event", +[](GtkWidget*, GdkEventScroll* event, gpointer self) -> gboolean {
-        return static_cast<InputLeftByPage*>(self)->m_zoom.TakeWheel(*event) ? TRUE : FALSE;
     }, this);
 }
 

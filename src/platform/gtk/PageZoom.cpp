@@ -148,28 +148,6 @@ bool PageZoom::TakeKey(const GdkEventKey& event) {
     return change.has_value();
 }
 
-bool PageZoom::TakeWheel(const GdkEventScroll& event) {
-    if (m_player != PlayerZoom::On || !WithCtrlAlone(event.state)) {
-        return false;
-    }
-    double turn = 0.0;
-    switch (event.direction) {
-        case GDK_SCROLL_UP: turn = -1.0; break;
-        case GDK_SCROLL_DOWN: turn = 1.0; break;
-        case GDK_SCROLL_SMOOTH: turn = event.delta_y; break;
-        default: return false;
-    }
-    if (m_gatheredTurn * turn < 0) {
-        m_gatheredTurn = 0.0;
-    }
-    m_gatheredTurn += turn;
-    if (std::abs(m_gatheredTurn) >= 1.0) {
-        m_gatheredTurn = 0.0;
-        Ask(turn < 0 ? ZoomChange::In : ZoomChange::Out);
-    }
-    return true;
-}
-
 void PageZoom::OnWheelMessage(WebKitJavascriptResult* message) {
     // Only the client's world can post here; still, only the two words are taken.
     JSCValue* value = webkit_javascript_result_get_js_value(message);

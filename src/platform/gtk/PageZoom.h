@@ -20,11 +20,11 @@ class ViewUserContent;
 // wheel and Ctrl + plus, minus and 0 that the page left; a change of level shows over the
 // page for a moment (ZoomIndication).
 //
-// The keys and a wheel turn over a page that cannot scroll come back from the engine when the
-// page leaves them (InputLeftByPage). A page that can scroll scrolls on Ctrl + wheel in this
-// engine, cancelled or not, and nothing comes back: there a script of the client's, in a world
-// of its own in every frame, looks at each Ctrl + wheel turn once the page's own listeners have
-// had it, cancels the scroll of one the page left and tells the view.
+// The keys come back from the engine when the page leaves them (InputLeftByPage). A wheel turn
+// comes back only from a page that cannot scroll: one that can scrolls on Ctrl + wheel in this
+// engine, cancelled or not. So a script of the client's, in a world of its own in every frame
+// (srcdoc frames too), looks at each Ctrl + wheel turn once the page's own listeners have had
+// it, cancels the scroll of one they left and tells the view: one way for every page.
 class PageZoom {
 public:
     PageZoom(std::shared_ptr<ControlLayer> layer, ViewUserContent& content, WebViewEvents& events);
@@ -42,9 +42,8 @@ public:
     // The answer of a load that the view shows: a top document's asks the owner for its zoom
     // before it commits, so that its first script sees the page at that level.
     void NoteShowing(WebKitResponsePolicyDecision* decision);
-    // A key or a wheel turn the page left: true when it was the player's zoom.
+    // A key the page left: true when it was the player's zoom.
     bool TakeKey(const GdkEventKey& event);
-    bool TakeWheel(const GdkEventScroll& event);
 
     // What a key with Ctrl asks of the zoom: plus, equal and the keypad's plus zoom in; minus,
     // underscore and the keypad's minus out; 0 of the main row or the keypad back to 100 %.
@@ -64,8 +63,6 @@ private:
     PlayerZoom m_player = PlayerZoom::Off;
     bool m_scriptKept = false;
     double m_factor = 1.0;
-    // Smooth wheel turns (a touchpad) gathered toward one step.
-    double m_gatheredTurn = 0.0;
 };
 
 }  // namespace platform::gtk
