@@ -85,10 +85,9 @@ gboolean ZoomIndication::OnDraw(cairo_t* cr) {
     cairo_stroke(cr);
     // TRANSLATORS: the page's zoom level, shown for a moment when it changes; %d is the percent.
     const GCharPtr text(g_strdup_printf(C_("page zoom", "%d %%"), m_percent));
-    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text.get()));
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
-    pango_layout_set_font_description(layout.get(), font);
-    pango_font_description_free(font);
+    const GCharPtr markup(g_markup_printf_escaped("<span font=\"%s\">%s</span>", kFont, text.get()));
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, nullptr));
+    pango_layout_set_markup(layout.get(), markup.get(), -1);
     int textWidth = 0;
     int textHeight = 0;
     pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
