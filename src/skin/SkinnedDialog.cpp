@@ -437,9 +437,9 @@ platform::KeyDisposition SkinnedDialog::PreTranslateKeyDown(platform::Key key) {
 }
 
 void SkinnedDialog::OnF6LeftByPage() {
-    platform::Window* window = GetWindow();
-    if (window != nullptr && !IsFullScreen()) {
-        window->SetKeyboardPlace(platform::KeyboardPlace::FrameButtons);
+    // In full screen the window has no caption buttons to take the keys: they stay in the page.
+    if (GetWindow() != nullptr) {
+        GetWindow()->SetKeyboardPlace(platform::KeyboardPlace::FrameButtons);
     }
 }
 
