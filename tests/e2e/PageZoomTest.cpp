@@ -31,6 +31,8 @@ constexpr e2e::Rgb kIndication{0x2a, 0x21, 0x1b};
 
 enum class PageKind { Fixed, Scrollable };
 
+void PrintTo(PageKind kind, std::ostream* out) { *out << (kind == PageKind::Fixed ? "a page that fits" : "a page that scrolls"); }
+
 class PageZoom : public OwnGamePage {
 protected:
     PageZoom() : OwnGamePage("page-zoom") {}
