@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kStateFileName = "state.ini";
+constexpr const char* kPageZoomFileName = "page-zoom.ini";
 constexpr const char* kFolder = "/varnholt/";
 
 std::optional<std::string> Variable(const char* name) {
@@ -61,6 +62,7 @@ SettingsLocations SettingsLocations::Find(const std::string& moduleDirectory) {
     }
     if (const std::string state = BaseDirectory("XDG_STATE_HOME", "/.local/state"); !state.empty()) {
         locations.stateFile = state + kFolder + kStateFileName;
+        locations.pageZoomFile = state + kFolder + kPageZoomFileName;
         locations.layers.push_back(locations.stateFile);
     }
     return locations;

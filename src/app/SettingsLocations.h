@@ -14,6 +14,8 @@ struct SettingsLocations {
     std::string besideExecutable;
     // The player's state file, created on first need; empty when there is no home to put it.
     std::string stateFile;
+    // The player's zoom of each game, beside the state file (never a settings layer).
+    std::string pageZoomFile;
 
     static SettingsLocations Find(const std::string& moduleDirectory);
 };

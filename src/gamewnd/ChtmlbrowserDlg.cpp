@@ -5,6 +5,7 @@
 #include "../app/AppSettings.h"
 #include "../app/ClientLog.h"
 #include "../app/CloseQuestion.h"
+#include "../app/SettingsLocations.h"
 #include "../app/COrvexClientApp.h"
 #include "../browser/WebAddress.h"
 #include "../platform/Platform.h"
@@ -85,6 +86,8 @@ bool ChtmlbrowserDlg::OnInitDialog() {
         }
         // The dialog's default host: no scroll bars (wheel and keys still scroll).
         m_browser->SetHostUiPolicy({.showContextMenu = true, .showScrollBars = false, .exposeExternal = true});
+        m_zoom = std::make_unique<GamePageZoom>(
+            *m_browser, SettingsLocations::Find(AppSettings::Instance().GetModuleDirectory()).pageZoomFile);
     }
     OnClientAreaChanged(ClientRectInWindow());
     AddTrayIcon();

@@ -11,6 +11,7 @@
 #include "../platform/TrayIcon.h"
 #include "../platform/WebView.h"
 #include "../skin/SkinnedDialog.h"
+#include "GamePageZoom.h"
 
 class ChatDlg;
 
@@ -79,6 +80,21 @@ public:
     platform::PermissionDecision OnNotificationsRequested(const std::string& origin) override;
     void OnNotificationClicked() override;
     platform::PermissionDecision OnScreenWakeLockRequested(const std::string& origin) override;
+    void OnKeyLeftByPage(platform::Key key) override {
+        if (key == platform::Key::F6) {
+            OnF6LeftByPage();
+        }
+    }
+    void OnPageZoomNeeded(const std::string& origin) override {
+        if (m_zoom) {
+            m_zoom->OnPageZoomNeeded(origin);
+        }
+    }
+    void OnZoomAsked(platform::ZoomChange change) override {
+        if (m_zoom) {
+            m_zoom->OnZoomAsked(change);
+        }
+    }
 
     platform::WebView* Browser() const { return m_browser.get(); }
 
@@ -94,6 +110,8 @@ protected:
     bool DispatchButtonRelease(int id) override;
     std::string CaptionButtonName(const CDUIButton& button) const override;
     void OnClientAreaChanged(const platform::Rect& client) override;
+    // The game's page sees F6 before the caption does, once there is a page.
+    bool PageSeesKeysFirst() const override { return m_browser && m_browser->HasDocument(); }
 
 private:
     void ShowInFront();
@@ -110,6 +128,8 @@ private:
 
     std::unique_ptr<platform::WebView> m_browser;
     std::unique_ptr<platform::TrayIcon> m_trayIcon;
+    // Ctrl + wheel and the zoom keys the game leaves, per game origin.
+    std::unique_ptr<GamePageZoom> m_zoom;
     // When the page was last reloaded after its process died, newest last.
     std::deque<std::chrono::system_clock::time_point> m_crashReloads;
     NewWindowRequests m_newWindows{"game page"};

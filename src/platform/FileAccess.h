@@ -8,6 +8,8 @@ namespace platform {
 
 enum class AppendOutcome { Appended, NotOpened, WouldExceedLimit, WriteFailed };
 
+enum class ReplaceOutcome { Replaced, NotWritten };
+
 class FileAccess {
 public:
     virtual ~FileAccess() = default;
@@ -23,6 +25,11 @@ public:
     // to the user) when it is not there yet.
     virtual AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
                                              std::size_t maxBytesAfter) = 0;
+    // Replaces a file of the user's own with data as a whole (its missing folders made private
+    // to the user): written beside it under another name and renamed over it, so that a crash
+    // of the client leaves the old content or the new, never a part. Nothing changes when it
+    // fails. Not synced to the disk: a reader must take whatever a power cut leaves.
+    virtual ReplaceOutcome ReplaceFile(const std::string& path, const std::string& data) = 0;
     // Whether anything at all is at the path: a file, a folder, a link (even a dangling one).
     virtual bool Exists(const std::string& path) = 0;
 };

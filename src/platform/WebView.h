@@ -9,6 +9,7 @@
 
 #include "Geometry.h"
 #include "Painter.h"
+#include "WindowEvents.h"
 
 namespace platform {
 
@@ -56,6 +57,12 @@ enum class DownloadOutcome {
 // What the view's owner answers a page that asks for something of the desktop.
 enum class PermissionDecision { Allow, Deny };
 
+// Whether the player may zoom a view's pages (Ctrl + wheel, Ctrl + plus, minus and 0).
+enum class PlayerZoom { Off, On };
+
+// What the player asked of the page's zoom: a step in or out, or back to 100 %.
+enum class ZoomChange { In, Out, Reset };
+
 class WebViewEvents {
 public:
     virtual ~WebViewEvents() = default;
@@ -98,6 +105,14 @@ public:
     virtual PermissionDecision OnScreenWakeLockRequested(const std::string& /*origin*/) {
         return PermissionDecision::Deny;
     }
+    // The page saw a key first and did not cancel it (preventDefault): the owner's turn (F6).
+    virtual void OnKeyLeftByPage(Key /*key*/) {}
+    // With the player's zoom on: a top document of this origin ("https://host:port") is about to
+    // show, before its first script runs; the owner sets its zoom (SetPageZoom) now.
+    virtual void OnPageZoomNeeded(const std::string& /*origin*/) {}
+    // With the player's zoom on: the player asked to zoom the page, which saw the wheel or the
+    // keys first and did not cancel them.
+    virtual void OnZoomAsked(ZoomChange /*change*/) {}
 };
 
 // Why the client shows its own page in place of an address.
@@ -165,6 +180,11 @@ public:
     // Every screen wake lock the view's page holds ends: the desktop may blank the screen
     // again, and the page hears that its locks were released.
     virtual void ReleaseScreenWakeLocks() = 0;
+    // Off unless asked: the owner then hears OnPageZoomNeeded and OnZoomAsked.
+    virtual void SetPlayerZoom(PlayerZoom zoom) = 0;
+    // The pages' zoom (1 is 100 %), laid out anew at it; a change shows the level over the page
+    // for a moment. It holds for later pages until changed.
+    virtual void SetPageZoom(double factor) = 0;
     virtual void Destroy() = 0;
 };
 

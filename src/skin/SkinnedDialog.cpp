@@ -421,6 +421,11 @@ platform::KeyDisposition SkinnedDialog::PreTranslateKeyDown(platform::Key key) {
     platform::Window* window = GetWindow();
     const bool onCaption = window != nullptr && window->GetKeyboardPlace() == KeyboardPlace::FrameButtons;
     if (key == platform::Key::F6 && window != nullptr && !IsFullScreen()) {
+        // A game may use F6 itself: its page sees it first, and only what the page leaves
+        // comes back (OnF6LeftByPage) to take the keys to the caption.
+        if (!onCaption && PageSeesKeysFirst()) {
+            return platform::KeyDisposition::DispatchToTarget;
+        }
         window->SetKeyboardPlace(onCaption ? KeyboardPlace::Page : KeyboardPlace::FrameButtons);
         return platform::KeyDisposition::Discard;
     }
@@ -429,6 +434,13 @@ platform::KeyDisposition SkinnedDialog::PreTranslateKeyDown(platform::Key key) {
         return platform::KeyDisposition::Discard;
     }
     return SendEnterAndEscapeToPage(key);
+}
+
+void SkinnedDialog::OnF6LeftByPage() {
+    // In full screen the window has no caption buttons to take the keys: they stay in the page.
+    if (GetWindow() != nullptr) {
+        GetWindow()->SetKeyboardPlace(platform::KeyboardPlace::FrameButtons);
+    }
 }
 
 void SkinnedDialog::MoveButton(int id, const platform::Rect& rect) {

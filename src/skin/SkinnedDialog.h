@@ -68,8 +68,9 @@ public:
     void OnFrameButtonActivate(int id) override;
     // The caption's buttons are outside the page's Tab order, so that a game's Space never
     // presses one: F6 takes the keys from the page to the caption and back, Escape from the
-    // caption back to the page. Enter and Escape otherwise go to the page. Full screen has
-    // no caption: F6 is the page's then.
+    // caption back to the page. Enter and Escape otherwise go to the page. Where the page sees
+    // keys first, F6 goes to it, and to the caption only when the page leaves it
+    // (OnF6LeftByPage). Full screen has no caption: F6 is the page's then.
     platform::KeyDisposition PreTranslateKeyDown(platform::Key key) override;
     platform::Size OnGetMinTrackSize(platform::Size systemMinimum) override;
     void OnSize(platform::SizeType type, platform::Size size) override;
@@ -100,6 +101,11 @@ protected:
     // How wide a caption button with this text is: the face's own width, or wider where the
     // text needs it (English words are longer than their Chinese).
     static int CaptionTextButtonWidth(const std::string& text);
+    // Whether the keys in the client area reach a page that sees F6 before the window does;
+    // without one F6 goes to the caption at once.
+    virtual bool PageSeesKeysFirst() const { return false; }
+    // The page saw F6 and did not cancel it: the keys go to the caption.
+    void OnF6LeftByPage();
     // The client area changed; place what fills it.
     virtual void OnClientAreaChanged(const platform::Rect&) {}
     // The answer of the system's own hit test, from the window's styles.

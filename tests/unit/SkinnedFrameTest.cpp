@@ -161,39 +161,55 @@ TEST_F(SkinnedFrameTest, KeyboardPressesDoWhatClicksDo) {
 
 // The caption's buttons lie outside the page's Tab order, so that a game's Space never
 // presses one: F6 takes the keys to them and back, Escape back, and a press ends the visit.
-// Escape and F6 stay the page's where there is no caption to go to or come from.
+// The game's page sees F6 first, and only an F6 it leaves goes to the caption; before there is
+// a page, F6 goes there at once. Escape and F6 stay the page's where there is no caption to go
+// to or come from.
 TEST_F(SkinnedFrameTest, F6VisitsTheCaptionUntilEscapeF6OrAPress) {
     using platform::Key;
     using platform::KeyboardPlace;
     using platform::KeyDisposition;
+    using platform::headless::PageAnswer;
     app.m_strGameUrl = "http://portal/game/play.html";
     WithGameWindow([&](HeadlessWindow& window) {
         auto& view = *window.WebViewAt(0);
         const auto key = [&](Key pressed) { return window.Events().PreTranslateKeyDown(pressed); };
-        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
-        EXPECT_EQ(key(Key::Escape), KeyDisposition::DispatchToTarget) << "the game's Escape";
+        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard) << "no page yet";
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::FrameButtons);
+        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard);
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
 
-        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard);
+        view.FinishLoad();
+        // F6 as the page answers it, the window's turn first.
+        const auto f6 = [&](PageAnswer answer) {
+            if (key(Key::F6) == KeyDisposition::DispatchToTarget) {
+                view.PressKeyInPage(Key::F6, answer);
+            }
+        };
+        EXPECT_EQ(key(Key::Escape), KeyDisposition::DispatchToTarget) << "the game's Escape";
+        EXPECT_EQ(key(Key::F6), KeyDisposition::DispatchToTarget) << "the game's F6 first";
+        view.PressKeyInPage(Key::F6, PageAnswer::Cancels);
+        EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page) << "a game that uses F6 keeps it";
+        f6(PageAnswer::Leaves);
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::FrameButtons);
         EXPECT_EQ(key(Key::Enter), KeyDisposition::DispatchToTarget) << "the focused button's";
-        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard);
+        EXPECT_EQ(key(Key::F6), KeyDisposition::Discard) << "back from the caption, which no page sees";
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
 
-        window.PressKey(Key::F6);
+        f6(PageAnswer::Leaves);
         EXPECT_EQ(key(Key::Escape), KeyDisposition::Discard) << "it goes no further than back to the page";
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
         EXPECT_TRUE(window.IsModalRunning());
 
-        window.PressKey(Key::F6);
+        f6(PageAnswer::Leaves);
         PressFrameButton(window, 12);
         EXPECT_EQ(view.NavigateCalls().size(), 2u);
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page) << "the next Space plays";
 
-        window.PressKey(Key::F6);
+        f6(PageAnswer::Leaves);
         window.PressKey(Key::F11);
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page) << "the caption went";
         EXPECT_EQ(key(Key::F6), KeyDisposition::DialogDefault) << "no caption: the page's F6";
+        view.PressKeyInPage(Key::F6, PageAnswer::Leaves);
         EXPECT_EQ(window.GetKeyboardPlace(), KeyboardPlace::Page);
     });
 }

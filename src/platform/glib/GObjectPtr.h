@@ -79,6 +79,12 @@ public:
         const gulong id = g_signal_connect(instance, signal, reinterpret_cast<GCallback>(+callback), data);
         m_connections.push_back({GObjectPtr<GObject>(G_OBJECT(g_object_ref(instance))), id});
     }
+    // After the instance's class handler: only what it left (returned FALSE for) comes here.
+    template <typename Callback>
+    void ConnectAfter(gpointer instance, const char* signal, Callback callback, gpointer data) {
+        const gulong id = g_signal_connect_after(instance, signal, reinterpret_cast<GCallback>(+callback), data);
+        m_connections.push_back({GObjectPtr<GObject>(G_OBJECT(g_object_ref(instance))), id});
+    }
     void DisconnectAll() {
         for (auto& connection : m_connections) {
             if (g_signal_handler_is_connected(connection.instance.get(), connection.id)) {

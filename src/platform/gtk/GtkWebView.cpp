@@ -7,12 +7,14 @@
 #include "ControlLayer.h"
 #include "ErrorPageHtml.h"
 #include "FirstFrameWait.h"
+#include "InputLeftByPage.h"
 #include "NewWindowClick.h"
 #include "PageDownloads.h"
 #include "PageDrops.h"
 #include "PageFullScreen.h"
 #include "PageNotifications.h"
 #include "PageLoadingIndication.h"
+#include "PageZoom.h"
 #include "ReloadKey.h"
 #include "ScreenWakeLock.h"
 #include "TopDocumentSize.h"
@@ -41,7 +43,8 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })) {
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })),
+      m_zoom(std::make_unique<PageZoom>(m_layer, m_userContent, m_events)) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
@@ -75,6 +78,7 @@ void GtkWebView::CreateEngineView() {
     }
     SetPageDrawing(m_drawing);
     m_layer->Put(m_view.get(), m_rect);
+    m_zoom->Attach(WEBKIT_WEB_VIEW(m_view.get()));
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
     if (std::exchange(m_focusWanted, false)) {
         SetFocus();
@@ -145,10 +149,11 @@ void GtkWebView::ConnectViewSignals() {
                                                                                   : PageLogins::TopDocument::Answered);
                           return TRUE;
                       }, this);
+    m_leftInput = std::make_unique<InputLeftByPage>(WEBKIT_WEB_VIEW(view), *m_zoom, m_events);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
     m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
     m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_events);
-    m_userContent.SetWakeLockScript(m_wakeLocks->PageScript());
+    m_userContent.Keep(m_wakeLocks->PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
@@ -197,6 +202,8 @@ void GtkWebView::Destroy() {
     m_fullScreen.reset();
     m_notifications.reset();
     m_wakeLocks.reset();
+    m_leftInput.reset();
+    m_zoom->Detach();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -262,6 +269,7 @@ std::string GtkWebView::GetLocation() const {
 
 void GtkWebView::MoveWindow(const Rect& rectInWindow) {
     m_rect = rectInWindow;
+    m_zoom->MoveTo(rectInWindow);
     if (!m_view) {
         return;
     }
@@ -291,6 +299,10 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     }
     m_session.ApplyDrawing(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())), drawing);
 }
+
+void GtkWebView::SetPlayerZoom(PlayerZoom zoom) { m_zoom->SetPlayerZoom(zoom); }
+
+void GtkWebView::SetPageZoom(double factor) { m_zoom->SetFactor(factor); }
 
 std::string GtkWebView::GetTitle() const {
     const gchar* title = m_view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(m_view.get())) : nullptr;
@@ -372,8 +384,11 @@ gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
         m_errorStatus = static_cast<int>(status);
     }
     // Nothing to show in a 204 or 205: the engine keeps the page, as browsers do.
-    if ((webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) ||
-        status == 204 || status == 205) {
+    if (status == 204 || status == 205) {
+        return FALSE;
+    }
+    if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
+        m_zoom->NoteShowing(decision);
         return FALSE;
     }
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);

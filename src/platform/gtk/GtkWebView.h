@@ -25,6 +25,8 @@ class FirstFrameWait;
 class PageFullScreen;
 class PageNotifications;
 class ScreenWakeLock;
+class PageZoom;
+class InputLeftByPage;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -58,6 +60,8 @@ public:
     void ShowLoadingIndication(const Rect& rectInWindow) override;
     void SetPageDrawing(PageDrawing drawing) override;
     void ReleaseScreenWakeLocks() override;
+    void SetPlayerZoom(PlayerZoom zoom) override;
+    void SetPageZoom(double factor) override;
     void Destroy() override;
 
 private:
@@ -126,6 +130,8 @@ private:
     std::unique_ptr<PageDrops> m_drops;
     bool m_loadFailed = false;
     std::unique_ptr<FirstFrameWait> m_firstFrameWait;
+    std::unique_ptr<PageZoom> m_zoom;
+    std::unique_ptr<InputLeftByPage> m_leftInput;
 };
 
 }  // namespace platform::gtk

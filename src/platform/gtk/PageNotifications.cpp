@@ -5,6 +5,7 @@
 #include "../AddressForLog.h"
 #include "../NotificationIconSize.h"
 #include "../Platform.h"
+#include "PageOrigin.h"
 
 namespace platform::gtk {
 
@@ -66,19 +67,6 @@ constexpr const char* kScript = R"JS((function () {
       value: function showNotification(title, options) { return show.call(this, title, withoutIcon(options)); }});
   }
 })();)JS";
-
-std::string OriginOf(const gchar* uri) {
-    if (uri == nullptr || *uri == '\0') {
-        return {};
-    }
-    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-    if (origin == nullptr) {
-        return {};
-    }
-    const GCharPtr text(webkit_security_origin_to_string(origin));
-    webkit_security_origin_unref(origin);
-    return text ? text.get() : "";
-}
 
 std::string Text(const gchar* text) { return text != nullptr ? text : ""; }
 
@@ -143,7 +131,7 @@ PageNotifications::~PageNotifications() {
     }
 }
 
-void PageNotifications::OnCommitted() { m_topDocumentOrigin = OriginOf(webkit_web_view_get_uri(m_view)); }
+void PageNotifications::OnCommitted() { m_topDocumentOrigin = PageOrigin(webkit_web_view_get_uri(m_view)); }
 
 gboolean PageNotifications::OnPermissionRequest(WebKitPermissionRequest* request) {
     if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {

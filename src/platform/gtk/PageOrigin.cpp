@@ -2,20 +2,22 @@
 
 #include <webkit2/webkit2.h>
 
+#include <memory>
+
 #include "../glib/GObjectPtr.h"
 
 namespace platform::gtk {
 
-std::string PageOrigin(const char* uri) {
+std::string PageOrigin(const gchar* uri) {
     if (uri == nullptr || *uri == '\0') {
         return {};
     }
-    WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(uri);
-    if (origin == nullptr) {
+    std::unique_ptr<WebKitSecurityOrigin, void (*)(WebKitSecurityOrigin*)> origin(webkit_security_origin_new_for_uri(uri),
+                                                                                  webkit_security_origin_unref);
+    if (!origin) {
         return {};
     }
-    const GCharPtr text(webkit_security_origin_to_string(origin));
-    webkit_security_origin_unref(origin);
+    const GCharPtr text(webkit_security_origin_to_string(origin.get()));
     return text ? text.get() : "";
 }
 

@@ -38,9 +38,16 @@ void ViewUserContent::Expose(const ExternalObject& external) {
     Rebuild();
 }
 
-void ViewUserContent::SetWakeLockScript(std::string script) {
-    m_wakeLockScript = std::move(script);
+void ViewUserContent::Keep(WebKitUserScript* script) {
+    m_kept.emplace_back(webkit_user_script_ref(script), webkit_user_script_unref);
     Rebuild();
+}
+
+void ViewUserContent::Keep(const std::string& source, WebKitUserContentInjectedFrames frames) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    Keep(script);
+    webkit_user_script_unref(script);
 }
 
 void ViewUserContent::RegisterMessageHandler() {
@@ -81,11 +88,11 @@ void ViewUserContent::Rebuild() {
     webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
     m_loading.AddScript();
+    for (const auto& kept : m_kept) {
+        webkit_user_content_manager_add_script(m_content.get(), kept.get());
+    }
     // Every view's pages may take the player's drops.
     AddStartScript(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-    if (!m_wakeLockScript.empty()) {
-        AddStartScript(m_wakeLockScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-    }
     // Every frame's notifications keep their pictures from the engine.
     AddStartScript(PageNotifications::PageScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     if (!m_policy.showScrollBars) {

@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <memory>
+#include <vector>
 
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
@@ -26,8 +28,10 @@ public:
     void Detach();
     void SetPolicy(const HostUiPolicy& policy);
     void Expose(const ExternalObject& external);
-    // The top document's screen wake lock (ScreenWakeLock::PageScript), before the page's own.
-    void SetWakeLockScript(std::string script);
+    // A script of another part of the view, kept for every later page like the view's own.
+    void Keep(WebKitUserScript* script);
+    // The same for a script run at the start of each document of those frames, in the page's world.
+    void Keep(const std::string& source, WebKitUserContentInjectedFrames frames);
 
 private:
     void Rebuild();
@@ -44,7 +48,7 @@ private:
     ExternalObject m_external;
     bool m_hasExternal = false;
     bool m_handlerRegistered = false;
-    std::string m_wakeLockScript;
+    std::vector<std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)>> m_kept;
 };
 
 }  // namespace platform::gtk

@@ -62,6 +62,9 @@ void HeadlessWebView::FinishLoad() {
     if (m_pendingUrl.empty()) {
         return;
     }
+    if (m_playerZoom == PlayerZoom::On) {
+        m_events.OnPageZoomNeeded(OriginOf(m_pendingUrl));
+    }
     m_location = m_pendingUrl;
     m_pendingUrl.clear();
     m_heldWakeLocks = 0;  // the document that held them is gone
@@ -76,6 +79,13 @@ void HeadlessWebView::FailLoad(const std::string& error) {
     m_events.OnLoadFailed(url, error);
     ShowErrorPage(url, {});
     FinishLoad();
+}
+
+void HeadlessWebView::SetPageZoom(double factor) {
+    if (factor != m_zoom) {
+        m_shownZoomLevels.push_back(factor);
+    }
+    m_zoom = factor;
 }
 
 void HeadlessWebView::EnterPageFullScreen() {

@@ -14,6 +14,9 @@ class HeadlessWindow;
 // user would, and finishes loads.
 enum class NavigatedPart { Page, Frame };
 
+// What a page does with a key or a wheel turn it sees first.
+enum class PageAnswer { Leaves, Cancels };
+
 class HeadlessWebView final : public WebView {
 public:
     HeadlessWebView(HeadlessWindow& owner, WebViewEvents& events);
@@ -49,6 +52,11 @@ public:
         m_heldWakeLocks = 0;
         ++m_wakeLockReleases;
     }
+    void SetPlayerZoom(PlayerZoom zoom) override { m_playerZoom = zoom; }
+    void SetPageZoom(double factor) override;
+    double PageZoom() const { return m_zoom; }
+    // The levels the view showed the player over the page, one for each change.
+    const std::vector<double>& ShownZoomLevels() const { return m_shownZoomLevels; }
     PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
 
@@ -64,7 +72,21 @@ public:
     std::optional<std::string> OfferDownload(const DownloadOffer& offer) { return m_events.OnDownloadOffered(offer); }
     // A file being saved at this path is complete, or could not be written.
     void FinishDownload(const std::string& path, DownloadOutcome outcome) { m_events.OnDownloadFinished(path, outcome); }
-    // The pending load finishes.
+    // The player presses a key in the page, which cancels it or leaves it to the owner.
+    void PressKeyInPage(Key key, PageAnswer answer) {
+        if (answer == PageAnswer::Leaves) {
+            m_events.OnKeyLeftByPage(key);
+        }
+    }
+    // The player asks to zoom (Ctrl + wheel, the keys) over the page, which cancels it or leaves
+    // it; only a view with the player's zoom tells its owner.
+    void AskZoom(ZoomChange change, PageAnswer answer) {
+        if (answer == PageAnswer::Leaves && m_playerZoom == PlayerZoom::On) {
+            m_events.OnZoomAsked(change);
+        }
+    }
+    // The pending load finishes; with the player's zoom, its owner is asked for the page's zoom
+    // first, as the page is about to show.
     void FinishLoad();
     // The pending load fails; the error page shows in its place, as the real view does.
     void FailLoad(const std::string& error);
@@ -151,6 +173,9 @@ private:
     bool m_hasDocument = false;
     bool m_destroyed = false;
     bool m_pageFullScreen = false;
+    PlayerZoom m_playerZoom = PlayerZoom::Off;
+    double m_zoom = 1.0;
+    std::vector<double> m_shownZoomLevels;
     std::vector<std::string> m_notifyingOrigins;
     int m_shownNotifications = 0;
     int m_heldWakeLocks = 0;

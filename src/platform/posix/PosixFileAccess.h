@@ -11,10 +11,13 @@ public:
                                        std::size_t maxBytesAfter) override;
     AppendOutcome AppendCreatingFile(const std::string& path, const std::string& data,
                                      std::size_t maxBytesAfter) override;
+    ReplaceOutcome ReplaceFile(const std::string& path, const std::string& data) override;
     bool Exists(const std::string& path) override;
 
 private:
     static AppendOutcome AppendTo(int fd, const std::string& data, std::size_t maxBytesAfter);
+    // Makes the folders on the way to the path, private to the user; false when one cannot be.
+    static bool MakeFolders(const std::string& path);
 };
 
 }  // namespace platform::posix

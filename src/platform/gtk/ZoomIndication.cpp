@@ -1,0 +1,100 @@
+#include "ZoomIndication.h"
+
+#include <glib/gi18n-lib.h>
+
+#include "ControlLayer.h"
+
+namespace platform::gtk {
+
+namespace {
+// Long enough to read, short enough to be gone before the next move in the game.
+constexpr guint kShownMs = 1500;
+constexpr int kWidth = 84;
+constexpr int kHeight = 32;
+constexpr int kMargin = 12;
+// The client's dark panel and gold text, as on its error page and its "重试".
+constexpr double kBackground[3] = {0x2a / 255.0, 0x21 / 255.0, 0x1b / 255.0};
+constexpr double kBorder[3] = {0x7a / 255.0, 0x5a / 255.0, 0x3a / 255.0};
+constexpr double kText[3] = {0xf0 / 255.0, 0xc8 / 255.0, 0x90 / 255.0};
+constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 11";
+}  // namespace
+
+ZoomIndication::ZoomIndication(std::shared_ptr<ControlLayer> layer)
+    : m_layer(std::move(layer)), m_area(RetainObject(gtk_drawing_area_new())) {
+    gtk_widget_set_can_focus(m_area.get(), FALSE);
+    m_signals.Connect(m_area.get(), "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
+        return static_cast<ZoomIndication*>(self)->OnDraw(cr);
+    }, this);
+}
+
+ZoomIndication::~ZoomIndication() {
+    if (m_hideSource != 0) {
+        g_source_remove(m_hideSource);
+    }
+    m_signals.DisconnectAll();
+    if (m_placed) {
+        m_layer->Remove(m_area.get());
+    }
+}
+
+Rect ZoomIndication::BoxRect() const {
+    return Rect::FromPointSize({m_pageRect.right - kMargin - kWidth, m_pageRect.top + kMargin}, {kWidth, kHeight});
+}
+
+void ZoomIndication::Show(int percent) {
+    m_percent = percent;
+    GtkWidget* area = m_area.get();
+    // Put in the layer once the page is there, so that it lies above it.
+    if (!m_placed) {
+        m_layer->Put(area, BoxRect(), Coverage::SeeThrough, TabOrder::Outside);
+        m_placed = true;
+    } else {
+        gtk_overlay_reorder_overlay(GTK_OVERLAY(m_layer->Widget()), area, -1);
+    }
+    gtk_widget_show(area);
+    gtk_widget_queue_draw(area);
+    if (m_hideSource != 0) {
+        g_source_remove(m_hideSource);
+    }
+    m_hideSource = g_timeout_add(kShownMs, +[](gpointer self) -> gboolean {
+        auto* indication = static_cast<ZoomIndication*>(self);
+        indication->m_hideSource = 0;
+        indication->Hide();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void ZoomIndication::Hide() { gtk_widget_hide(m_area.get()); }
+
+void ZoomIndication::MoveTo(const Rect& pageRect) {
+    m_pageRect = pageRect;
+    if (m_placed) {
+        m_layer->Move(m_area.get(), BoxRect());
+    }
+}
+
+gboolean ZoomIndication::OnDraw(cairo_t* cr) {
+    GtkWidget* area = m_area.get();
+    const double width = gtk_widget_get_allocated_width(area);
+    const double height = gtk_widget_get_allocated_height(area);
+    cairo_set_source_rgb(cr, kBackground[0], kBackground[1], kBackground[2]);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, kBorder[0], kBorder[1], kBorder[2]);
+    cairo_set_line_width(cr, 1.0);
+    cairo_rectangle(cr, 0.5, 0.5, width - 1.0, height - 1.0);
+    cairo_stroke(cr);
+    // TRANSLATORS: the page's zoom level, shown for a moment when it changes; %d is the percent.
+    const GCharPtr text(g_strdup_printf(C_("page zoom", "%d %%"), m_percent));
+    const GCharPtr markup(g_markup_printf_escaped("<span font=\"%s\">%s</span>", kFont, text.get()));
+    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, nullptr));
+    pango_layout_set_markup(layout.get(), markup.get(), -1);
+    int textWidth = 0;
+    int textHeight = 0;
+    pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
+    cairo_set_source_rgb(cr, kText[0], kText[1], kText[2]);
+    cairo_move_to(cr, (width - textWidth) / 2.0, (height - textHeight) / 2.0);
+    pango_cairo_show_layout(cr, layout.get());
+    return TRUE;
+}
+
+}  // namespace platform::gtk
