@@ -5,7 +5,6 @@
 #include "../Timeline.h"
 
 #include "ControlLayer.h"
-#include "ErrorPageHtml.h"
 #include "FirstFrameWait.h"
 #include "InputLeftByPage.h"
 #include "NewWindowClick.h"
@@ -211,7 +210,7 @@ void GtkWebView::Destroy() {
 }
 
 void GtkWebView::Navigate(const std::string& url) {
-    m_errorPage = ErrorPageState::None;
+    m_errorPage.Forget();
     if (m_view) {
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view.get()), url.c_str());
     } else if (!m_destroyed) {
@@ -361,7 +360,7 @@ void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
         Milestone("answer coming: " + AddressForLog(GetLocation()));
         m_provisional = false;
         m_hasDocument = true;
-        m_errorPage = m_errorPage == ErrorPageState::Loading ? ErrorPageState::Shown : ErrorPageState::None;
+        m_errorPage.OnCommitted();
     } else if (event == WEBKIT_LOAD_FINISHED) {
         if (std::exchange(m_loadFailed, false)) {
             return;
@@ -448,18 +447,14 @@ void GtkWebView::Reload() {
     if (!m_view) {
         return;
     }
-    // The engine's reload of the client's error page would load that page again, not the
-    // address; an address that is no address has nothing to load, so its page shows again.
-    if (m_errorPage != ErrorPageState::None) {
-        if (m_errorPageFailure.kind == PageFailure::Kind::UnusableAddress) {
+    switch (m_errorPage.WhatReloadDoes()) {
+        case ViewErrorPage::Reload::Engine: webkit_web_view_reload(WEBKIT_WEB_VIEW(m_view.get())); break;
+        case ViewErrorPage::Reload::LoadAddress: Navigate(m_errorPage.Address()); break;
+        case ViewErrorPage::Reload::ShowAgain:
             Current().Logger().Write(LogLevel::Debug, "no address to load again; the view shows its error page again");
-            ShowErrorPage(m_errorPageAddress, m_errorPageFailure);
-        } else {
-            Navigate(m_errorPageAddress);
-        }
-        return;
+            ShowErrorPage(m_errorPage.Address(), m_errorPage.Failure());
+            break;
     }
-    webkit_web_view_reload(WEBKIT_WEB_VIEW(m_view.get()));
 }
 
 void GtkWebView::OnTopDocumentLoginCancelled() {
@@ -499,13 +494,7 @@ void GtkWebView::ShowErrorPage(const std::string& address, PageFailure failure) 
         }
         return;
     }
-    // An address that is no address cannot stand for the page; the page then stands for nothing.
-    const std::string contentAddress = failure.kind == PageFailure::Kind::UnusableAddress ? "about:blank" : address;
-    m_errorPage = ErrorPageState::Loading;
-    m_errorPageAddress = address;
-    m_errorPageFailure = failure;
-    webkit_web_view_load_alternate_html(WEBKIT_WEB_VIEW(m_view.get()), ErrorPageHtml(address, failure).c_str(),
-                                        contentAddress.c_str(), nullptr);
+    m_errorPage.Show(WEBKIT_WEB_VIEW(m_view.get()), address, failure);
 }
 
 }  // namespace platform::gtk

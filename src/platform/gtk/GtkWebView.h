@@ -5,6 +5,7 @@
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 #include "PageLogins.h"
+#include "ViewErrorPage.h"
 #include "ViewUserContent.h"
 
 #include <cstdint>
@@ -71,8 +72,6 @@ private:
         std::string address;
         PageFailure failure{};
     };
-    // Whether the view shows the client's error page in place of its address.
-    enum class ErrorPageState { None, Loading, Shown };
 
     void CreateEngineView();
     void ConnectViewSignals();
@@ -122,10 +121,7 @@ private:
     // Between the start of a top document's load and its first answer: a login asked for
     // then is the top document's own.
     bool m_provisional = false;
-    ErrorPageState m_errorPage = ErrorPageState::None;
-    // What the error page on show stands for, so that F5 shows it again or loads the address.
-    std::string m_errorPageAddress;
-    PageFailure m_errorPageFailure{};
+    ViewErrorPage m_errorPage;
     std::unique_ptr<PageDownloads> m_downloads;
     std::unique_ptr<PageDrops> m_drops;
     bool m_loadFailed = false;
