@@ -48,6 +48,7 @@ struct DesktopInhibit::State {
     bool portalFailed = false;
     std::string portalError;
     guint responseSubscription = 0;
+    std::string responseHandle;  // the request path responseSubscription listens on
     guint ownerSubscription = 0;
     unsigned requests = 0;
 };
@@ -103,8 +104,13 @@ std::string PortalRequestPath(GDBusConnection* bus, const std::string& token) {
 
 void ListenToPortalRequest(const SharedState& state, const std::string& handle) {
     if (state->responseSubscription != 0) {
+        // Listening anew would drop an answer already on its way to the subscription there is.
+        if (state->responseHandle == handle) {
+            return;
+        }
         g_dbus_connection_signal_unsubscribe(state->bus.get(), state->responseSubscription);
     }
+    state->responseHandle = handle;
     state->responseSubscription = g_dbus_connection_signal_subscribe(
         state->bus.get(), nullptr, kPortalRequest, "Response", handle.c_str(), nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
         +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,

@@ -39,10 +39,12 @@ constexpr const char* kPageScript = R"JS((function () {
       reject = Promise.reject, then = Promise.prototype.then, mapGet = Map.prototype.get,
       mapSet = Map.prototype.set, mapDelete = Map.prototype.delete, mapForEach = Map.prototype.forEach,
       visibility = Object.getOwnPropertyDescriptor(Document.prototype, 'visibilityState').get,
-      nativeSentinel = window.WakeLockSentinel, token = @TOKEN@;
+      later = window.setTimeout, nativeSentinel = window.WakeLockSentinel, token = @TOKEN@;
   var words = crypto.getRandomValues(new Uint32Array(4));
   var documentName = [words[0], words[1], words[2], words[3]].map(function (w) { return w.toString(16); }).join('-');
-  var held = new Map(), last = 0;
+  // endedThrough: the view ended every lock asked for up to it, granted ones whose answer is
+  // still on its way to this page included (the answer and the end travel apart).
+  var held = new Map(), last = 0, endedThrough = 0;
   function visible() { return apply(visibility, document, []) === 'visible'; }
   function send(id, what) {
     var message = what === 'request' ? {token: token, document: documentName, request: id}
@@ -74,7 +76,12 @@ constexpr const char* kPageScript = R"JS((function () {
       forget(send(this.#id, 'release'));
       apply(dispatch, this, [new EventType('release')]);
     }
-    static endAll() { apply(mapForEach, held, [function (sentinel) { sentinel.#end(); }]); }
+    static endAll() {
+      endedThrough = last;
+      apply(mapForEach, held, [function (sentinel) { sentinel.#end(); }]);
+    }
+    // After the page has the sentinel in hand, so that it hears the release.
+    static endSoon(sentinel) { apply(later, window, [function () { sentinel.#end(); }, 0]); }
   }
   if (typeof nativeSentinel === 'function') {
     Object.setPrototypeOf(WakeLockSentinel.prototype, nativeSentinel.prototype);
@@ -92,6 +99,7 @@ constexpr const char* kPageScript = R"JS((function () {
       }
       var sentinel = new WakeLockSentinel(id);
       apply(mapSet, held, [id, sentinel]);
+      if (id <= endedThrough) { WakeLockSentinel.endSoon(sentinel); }
       return sentinel;
     }, function (error) {
       throw refusal(typeof error === 'string' ? error : (error && error.message) || 'The screen is not kept on.');
