@@ -11,10 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
@@ -22,8 +23,10 @@
 #include "DisplayProgram.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
+#include "OutputFile.h"
 #include "ScreenImage.h"
 #include "SessionProcesses.h"
+#include "StandInDesktop.h"
 #include "TempDirectory.h"
 #include "WindowManagerClose.h"
 
@@ -35,47 +38,30 @@ using e2e::ScreenImage;
 
 namespace {
 
-// A probe window on the display, with its report lines.
-class ProbeWindow : public e2e::DisplayProgram {
-public:
-    ProbeWindow(const DisplaySession& display, const e2e::TempDirectory& scratch, std::vector<std::string> arguments)
-        : DisplayProgram(display, WithProgram(std::move(arguments)), scratch.Path() / "probe.log") {}
-
-private:
-    static std::vector<std::string> WithProgram(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), VARNHOLT_E2E_PROBE_WINDOW);
-        return arguments;
-    }
-};
-
-// "pid state name" of each process still in the group, for failure messages.
+// "pid (name) state" of each process still in the group, for failure messages.
 std::string GroupMembers(pid_t group) {
     std::string members;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (name) state ppid pgrp ...
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = '?';
-        long parent = 0;
-        long processGroup = 0;
-        rest >> state >> parent >> processGroup;
-        if (processGroup == group) members += line.substr(0, close + 1) + " " + state + "\n";
+    for (const e2e::ProcessEntry& process : e2e::ListProcesses()) {
+        if (process.group == group) {
+            members += std::to_string(process.pid) + " (" + process.name + ") " + process.state + "\n";
+        }
     }
     return members;
 }
 
 class Harness : public ::testing::Test {
 protected:
+    // A probe window on the display, its report lines in a file of the test's.
+    e2e::ProbeWindow Probe(const std::vector<std::string>& arguments, const std::string& log = "probe.log") const {
+        return e2e::ProbeWindow(display, arguments, scratch.Path() / log);
+    }
+
     e2e::TempDirectory scratch{"varnholt-harness-test"};
     DisplaySession display;
 };
 
 TEST_F(Harness, FindsACentredUndecoratedWindowWithItsExactGeometry) {
-    ProbeWindow probe(display, scratch, {"--title", "Varnholt Probe", "--size", "1016x680", "--undecorated", "--center"});
+    auto probe = Probe({"--title", "Varnholt Probe", "--size", "1016x680", "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Varnholt Probe$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     EXPECT_EQ(display.WindowName(*window), "Varnholt Probe");
@@ -92,7 +78,7 @@ TEST_F(Harness, FindsACentredUndecoratedWindowWithItsExactGeometry) {
 }
 
 TEST_F(Harness, ReadsWindowNamesAsUtf8AndSeesDecorations) {
-    ProbeWindow probe(display, scratch, {"--title", "Varnholt - 风暴要塞"});
+    auto probe = Probe({"--title", "Varnholt - 风暴要塞"});
     const auto window = display.WaitForWindow("^Varnholt - ", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     EXPECT_EQ(display.WindowName(*window), "Varnholt - 风暴要塞");
@@ -104,7 +90,7 @@ TEST_F(Harness, ReadsWindowNamesAsUtf8AndSeesDecorations) {
 }
 
 TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
-    ProbeWindow probe(display, scratch, {"--title", "Painted", "--size", "400x300", "--color", "#c02020",
+    auto probe = Probe({"--title", "Painted", "--size", "400x300", "--color", "#c02020",
                                          "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Painted$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
@@ -112,13 +98,8 @@ TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
     const auto whole = e2e::ArtifactPath("HarnessScreenshot.png");
     const Rgb red{0xc0, 0x20, 0x20};
     // Painting may lag the mapping a little.
-    std::optional<ScreenImage> image;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ASSERT_TRUE(display.Screenshot(whole));
-        image = ScreenImage::Load(whole);
-        if (image->Pixel(960, 540) == red) break;
-        std::this_thread::sleep_for(100ms);
-    }
+    const auto image = display.WaitForPixel(960, 540, [&](const Rgb& pixel) { return pixel == red; }, whole);
+    ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->Width(), 1920);
     EXPECT_EQ(image->Height(), 1080);
     EXPECT_EQ(image->Pixel(960, 540).Hex(), "#c02020");
@@ -139,7 +120,7 @@ TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
 }
 
 TEST_F(Harness, ClicksAndKeysReachTheWindow) {
-    ProbeWindow probe(display, scratch, {"--title", "Input", "--size", "400x300", "--undecorated", "--center"});
+    auto probe = Probe({"--title", "Input", "--size", "400x300", "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Input$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     const auto geometry = display.Geometry(*window);
@@ -158,10 +139,9 @@ TEST_F(Harness, ClicksAndKeysReachTheWindow) {
 }
 
 TEST_F(Harness, TheWindowManagerClosesTheFocusedWindowOnAltF4) {
-    ProbeWindow other(display, scratch, {"--title", "Bystander", "--size", "200x100"});
+    auto other = Probe({"--title", "Bystander", "--size", "200x100"});
     ASSERT_TRUE(display.WaitForWindow("^Bystander$", 20s).has_value());
-    e2e::TempDirectory secondScratch("varnholt-harness-test");
-    ProbeWindow probe(display, secondScratch, {"--title", "Closing", "--undecorated", "--close-code", "7"});
+    auto probe = Probe({"--title", "Closing", "--undecorated", "--close-code", "7"}, "closing.log");
     const auto window = display.WaitForWindow("^Closing$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
 
@@ -333,6 +313,61 @@ TEST_F(Harness, ClientInstallEndsTheClientsProcessGroup) {
     }
     for (int i = 0; i < 50 && ::kill(-group, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(::kill(-group, 0), -1) << GroupMembers(group);
+}
+
+// A contributor's desktop, every part of it a stand-in that notes whoever uses it (see
+// StandInDesktop.h), with dbus-launch on the PATH: tests of the harness and of the client run
+// in it as they run on a desktop. Nothing of it may reach them (no window on its screen, no
+// call on its bus or sound server, nothing read or written in its home, none of its
+// variables in what they start), and they must pass there as anywhere.
+TEST(HarnessDesktop, NothingOfTheDesktopReachesTheTestsRunOnItNorDoTheyReachIt) {
+    struct Run {
+        std::filesystem::path program;
+        std::vector<std::string> tests;
+    };
+    std::vector<Run> runs = {{e2e::ProcessExecutable(::getpid()),
+                              {"Harness.WebAddressesOpenInTheStandInBrowser", "Harness.ClicksAndKeysReachTheWindow"}}};
+#ifdef VARNHOLT_E2E_CLIENT_TESTS
+    // A client without a bus (the one a library would autolaunch one for), with a stand-in
+    // game client, and two on a bus of the test's with a tray.
+    runs.push_back({VARNHOLT_E2E_CLIENT_TESTS,
+                    {"SingleInstance.WithoutASessionBusEachStartRuns",
+                     "GameEntry.TheExternalGameClientGetsTheAddressAndTheLauncherExits",
+                     "TrayTest.ASecondStartBringsTheGameWindowBackFromTheTray"}});
+#endif
+    e2e::TempDirectory scratch("varnholt-harness-test");
+    e2e::StandInDesktop desktop;
+    std::vector<std::unique_ptr<ChildProcess>> programs;
+    std::vector<pid_t> pids;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        std::string filter;
+        for (const std::string& test : runs[i].tests) filter += (filter.empty() ? "" : ":") + test;
+        ChildProcess::Options options;
+        options.argv = {runs[i].program.string(), "--gtest_filter=" + filter};
+        options.environment = desktop.Variables();
+        options.outputFile = scratch.Path() / ("run-" + std::to_string(i) + ".log");
+        programs.push_back(std::make_unique<ChildProcess>(options));
+        pids.push_back(programs.back()->Pid());
+    }
+    // The processes they start are looked at as they come and go.
+    const bool ended = e2e::WaitUntil(
+        [&] {
+            desktop.LookForItsVariables(pids);
+            return std::none_of(programs.begin(), programs.end(), [](const auto& program) { return program->Running(); });
+        },
+        200s, 200ms);
+    EXPECT_TRUE(ended) << "the tests run on the desktop did not end within 200 s";
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string output = e2e::OutputFile(scratch.Path() / ("run-" + std::to_string(i) + ".log")).Text();
+        const auto status = programs[i]->Poll();
+        EXPECT_TRUE(status && status->Succeeded()) << runs[i].program << "\n" << output;
+        for (const std::string& test : runs[i].tests) {
+            EXPECT_NE(output.find("[       OK ] " + test + " "), std::string::npos) << test << " did not pass";
+        }
+    }
+    std::string reached;
+    for (const std::string& use : desktop.Reached()) reached += "\n  " + use;
+    EXPECT_TRUE(reached.empty()) << "the desktop was reached:" << reached;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "ChildProcess.h"
 #include "DisplaySession.h"
-#include "FrameActions.h"
 #include "SessionBus.h"
+#include "Waits.h"
 
 namespace e2e {
 
