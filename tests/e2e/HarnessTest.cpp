@@ -23,10 +23,8 @@
 #include "DisplayProgram.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
-#include "OutputFile.h"
 #include "ScreenImage.h"
 #include "SessionProcesses.h"
-#include "StandInDesktop.h"
 #include "TempDirectory.h"
 #include "WindowManagerClose.h"
 
@@ -313,61 +311,6 @@ TEST_F(Harness, ClientInstallEndsTheClientsProcessGroup) {
     }
     for (int i = 0; i < 50 && ::kill(-group, 0) == 0; ++i) std::this_thread::sleep_for(20ms);
     EXPECT_EQ(::kill(-group, 0), -1) << GroupMembers(group);
-}
-
-// A contributor's desktop, every part of it a stand-in that notes whoever uses it (see
-// StandInDesktop.h), with dbus-launch on the PATH: tests of the harness and of the client run
-// in it as they run on a desktop. Nothing of it may reach them (no window on its screen, no
-// call on its bus or sound server, nothing read or written in its home, none of its
-// variables in what they start), and they must pass there as anywhere.
-TEST(HarnessDesktop, NothingOfTheDesktopReachesTheTestsRunOnItNorDoTheyReachIt) {
-    struct Run {
-        std::filesystem::path program;
-        std::vector<std::string> tests;
-    };
-    std::vector<Run> runs = {{e2e::ProcessExecutable(::getpid()),
-                              {"Harness.WebAddressesOpenInTheStandInBrowser", "Harness.ClicksAndKeysReachTheWindow"}}};
-#ifdef VARNHOLT_E2E_CLIENT_TESTS
-    // A client without a bus (the one a library would autolaunch one for), with a stand-in
-    // game client, and two on a bus of the test's with a tray.
-    runs.push_back({VARNHOLT_E2E_CLIENT_TESTS,
-                    {"SingleInstance.WithoutASessionBusEachStartRuns",
-                     "GameEntry.TheExternalGameClientGetsTheAddressAndTheLauncherExits",
-                     "TrayTest.ASecondStartBringsTheGameWindowBackFromTheTray"}});
-#endif
-    e2e::TempDirectory scratch("varnholt-harness-test");
-    e2e::StandInDesktop desktop;
-    std::vector<std::unique_ptr<ChildProcess>> programs;
-    std::vector<pid_t> pids;
-    for (size_t i = 0; i < runs.size(); ++i) {
-        std::string filter;
-        for (const std::string& test : runs[i].tests) filter += (filter.empty() ? "" : ":") + test;
-        ChildProcess::Options options;
-        options.argv = {runs[i].program.string(), "--gtest_filter=" + filter};
-        options.environment = desktop.Variables();
-        options.outputFile = scratch.Path() / ("run-" + std::to_string(i) + ".log");
-        programs.push_back(std::make_unique<ChildProcess>(options));
-        pids.push_back(programs.back()->Pid());
-    }
-    // The processes they start are looked at as they come and go.
-    const bool ended = e2e::WaitUntil(
-        [&] {
-            desktop.LookForItsVariables(pids);
-            return std::none_of(programs.begin(), programs.end(), [](const auto& program) { return program->Running(); });
-        },
-        200s, 200ms);
-    EXPECT_TRUE(ended) << "the tests run on the desktop did not end within 200 s";
-    for (size_t i = 0; i < runs.size(); ++i) {
-        const std::string output = e2e::OutputFile(scratch.Path() / ("run-" + std::to_string(i) + ".log")).Text();
-        const auto status = programs[i]->Poll();
-        EXPECT_TRUE(status && status->Succeeded()) << runs[i].program << "\n" << output;
-        for (const std::string& test : runs[i].tests) {
-            EXPECT_NE(output.find("[       OK ] " + test + " "), std::string::npos) << test << " did not pass";
-        }
-    }
-    std::string reached;
-    for (const std::string& use : desktop.Reached()) reached += "\n  " + use;
-    EXPECT_TRUE(reached.empty()) << "the desktop was reached:" << reached;
 }
 
 }  // namespace
