@@ -6,7 +6,8 @@
 #   scripts/check-mutations.sh [NAME...]    all of scripts/mutations/*.txt, or those named
 #
 # A mutation file says what breaks, which tests should see it ("unit", "e2e <gtest filter>"
-# for a fault only the real backend shows, or "harness <gtest filter>" for one in the
+# for a fault only the real backend shows, "glib <gtest filter>" for one on the backend's
+# GLib side that its tests without a display see, or "harness <gtest filter>" for one in the
 # end-to-end harness's pieces that need no display) and where; then, after a "Replace:" line,
 # the text to change (it must occur exactly once in the file; it may span lines), and after
 # a "With:" line what it becomes, to the end of the file:
@@ -131,6 +132,8 @@ run_tests() {  # end-to-end tests isolated as ctest runs them: loopback only, X 
         timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1
     elif [[ "$kind" == harness ]]; then
         timeout 600 "$build/tests/e2e/e2e_support_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
+    elif [[ "$kind" == glib ]]; then
+        timeout 600 "$build/tests/glib/orvex_glib_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     else
         timeout 1800 "$src/tests/e2e/run-isolated.sh" "$build/tests/e2e/e2e_client_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     fi
@@ -140,6 +143,7 @@ targets_for() {  # targets_for KIND
     case "$1" in
         unit) echo orvex_unit_tests ;;
         harness) echo e2e_support_tests ;;
+        glib) echo orvex_glib_tests ;;
         *) echo orvex-client e2e_client_tests ;;
     esac
 }
@@ -165,8 +169,8 @@ for file in "${files[@]}"; do
     read -r kind filter <<<"$(header "$file" Tests)"
     case "$kind" in
         unit) filter="*" ;;
-        e2e | harness) [[ -n "$filter" ]] || die "$name: an $kind mutation names its test filter" ;;
-        *) die "$name: Tests: must be unit, e2e <filter> or harness <filter>" ;;
+        e2e | harness | glib) [[ -n "$filter" ]] || die "$name: an $kind mutation names its test filter" ;;
+        *) die "$name: Tests: must be unit, e2e <filter>, glib <filter> or harness <filter>" ;;
     esac
     baseline "$kind" "$filter"
     log="$logs/$name.log"

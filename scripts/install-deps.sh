@@ -18,6 +18,9 @@ packages=(
   iproute2 util-linux
   desktop-file-utils appstream groff-base dpkg-dev lintian gdb
   gettext locales
+  # A sound server of the end-to-end tests' own, and what reads its streams
+  # (tests/e2e/SoundStreamTest.cpp).
+  pulseaudio pulseaudio-utils
 )
 # The players' desktops the end-to-end tests stand in for (tests/e2e/ClientLanguageTest.cpp,
 # tests/e2e/EngineLanguageTest.cpp).

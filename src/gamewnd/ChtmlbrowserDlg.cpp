@@ -260,6 +260,10 @@ void ChtmlbrowserDlg::OnSize(platform::SizeType type, platform::Size size) {
     }
     // Whatever brings a minimised window back finds the skinned window it knows.
     SetFullScreen(platform::FullScreen::Off);
+    // Out of sight, the game keeps no screen on; shown again, it asks anew, as pages do.
+    if (m_browser) {
+        m_browser->ReleaseScreenWakeLocks();
+    }
     // Minimised, the window leaves the taskbar too and only the tray icon brings it back;
     // where no tray shows the icon, it stays an ordinary minimised window.
     if (TrayIconShown()) {
@@ -321,6 +325,16 @@ void ChtmlbrowserDlg::OnNotificationClicked() {
     if (GetWindow() != nullptr) {
         ShowInFront();
     }
+}
+
+platform::PermissionDecision ChtmlbrowserDlg::OnScreenWakeLockRequested(const std::string& origin) {
+    // The game the player watches may keep the screen on (a long battle, a gamepad); nothing
+    // out of sight, and nothing but a web page's.
+    if (!IsWebAddress(origin) || GetWindow() == nullptr || !GetWindow()->IsVisible()) {
+        LogDebug("a screen wake lock refused to " + AddressForLog(origin));
+        return platform::PermissionDecision::Deny;
+    }
+    return platform::PermissionDecision::Allow;
 }
 
 void ChtmlbrowserDlg::OnTrayShownChanged() {

@@ -78,6 +78,7 @@ public:
     void OnLeaveFullScreen() override { SetFullScreen(platform::FullScreen::Off); }
     platform::PermissionDecision OnNotificationsRequested(const std::string& origin) override;
     void OnNotificationClicked() override;
+    platform::PermissionDecision OnScreenWakeLockRequested(const std::string& origin) override;
 
     platform::WebView* Browser() const { return m_browser.get(); }
 

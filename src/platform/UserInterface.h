@@ -16,9 +16,9 @@ enum class MessageBoxIcon { None, Exclamation };
 enum class MessageBoxResult { Ok, Yes, No, Save, Cancel };
 
 // When a box's buttons take the player's keys and clicks. A box the player's own action
-// brought up takes them at once; one that came up by itself takes them only once it has been
-// on screen and in focus for a moment, so that keys on their way to another window (a game's
-// chat) never answer it.
+// brought up takes them at once; one that came up by itself takes them only once the player's
+// keys and clicks have paused a moment while it is on screen and in focus, so that a stream on
+// its way to another window (a game's chat, a clicker's clicks) never answers it.
 enum class MessageBoxInput { AtOnce, AfterAMoment };
 
 // How a box takes its answer.

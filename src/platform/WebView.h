@@ -92,6 +92,12 @@ public:
     }
     // The player clicked a desktop notification that a page of this view showed.
     virtual void OnNotificationClicked() {}
+    // The top document asks to keep the screen on while it shows (a screen wake lock); the
+    // origin is the top document's. Allow, and the view asks the desktop and tells the page
+    // what the desktop answered; a view whose owner says nothing refuses, as do frames.
+    virtual PermissionDecision OnScreenWakeLockRequested(const std::string& /*origin*/) {
+        return PermissionDecision::Deny;
+    }
 };
 
 // Why the client shows its own page in place of an address.
@@ -156,6 +162,9 @@ public:
     virtual void ShowLoadingIndication(const Rect& rectInWindow) = 0;
     // The client's own page for an address that cannot be shown, whose "重试" loads it again.
     virtual void ShowErrorPage(const std::string& address, PageFailure failure) = 0;
+    // Every screen wake lock the view's page holds ends: the desktop may blank the screen
+    // again, and the page hears that its locks were released.
+    virtual void ReleaseScreenWakeLocks() = 0;
     virtual void Destroy() = 0;
 };
 

@@ -1,22 +1,79 @@
 // The game's notifications on a desktop with a notification service: the game's own page gets
 // them on a click of the player's, and sound started in the same click plays; a frame of
 // another origin and the sign-in page are refused. A notification the page shows from the
-// tray reaches the desktop's service, and a click on it brings the game window back.
+// tray reaches the desktop's service with its picture, and a click on it brings the game
+// window back. A picture of a huge file or of a huge number of pixels costs the page nothing
+// and is left out; closes go both ways, a tag replaces, and the oldest beyond the bound is
+// taken back. Nothing is left in the client's temporary folder.
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "FrameActions.h"
 #include "GameWindowFixture.h"
 #include "NotificationService.h"
+#include "ProcessFile.h"
 #include "TempDirectory.h"
 
 namespace game_window_test {
 namespace {
 
 // The test's own pages, which the portal serves in place of the demo's, from both of its
-// origins: a base of the fixture's, so that the folder is there before the portal and outlasts it.
+// origins, and the client's temporary folder: bases of the fixture's, so that the folders are
+// there before the portal and the client and outlast them.
 struct OwnPages {
     e2e::TempDirectory pages{"notifications"};
+    e2e::TempDirectory temporary{"notifications-tmp"};
 };
+
+std::string BigEndian(std::uint32_t value) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+    return out;
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return BigEndian(static_cast<std::uint32_t>(data.size())) + body + BigEndian(static_cast<std::uint32_t>(crc));
+}
+
+// A PNG file of one colour: every row the same (with its filter byte), deflated; `before`
+// holds chunks put between the header and the pixels.
+std::string Png(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth, std::uint8_t colourType,
+                const std::string& row, const std::string& before = "") {
+    std::string header = BigEndian(width) + BigEndian(height);
+    header += {static_cast<char>(bitDepth), static_cast<char>(colourType), 0, 0, 0};
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    std::string pixels;
+    std::string buffer(1 << 16, '\0');
+    const std::string line = std::string(1, '\0') + row;
+    for (std::uint32_t y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        stream.next_in = last ? nullptr : reinterpret_cast<Bytef*>(const_cast<char*>(line.data()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(line.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            stream.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            pixels.append(buffer.data(), buffer.size() - stream.avail_out);
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + before + PngChunk("IDAT", pixels) + PngChunk("IEND", "");
+}
+
+// A 256 x 128 picture in colour with alpha, as games give their notifications.
+std::string TroopsPicture() { return Png(256, 128, 8, 6, std::string(256 * 4, '\x7f')); }
+// A picture of 64 x 64 pixels in a file of 4 MiB (a private chunk before its pixels): read
+// whole, it would decode at once.
+std::string LargeFilePicture() {
+    return Png(64, 64, 8, 6, std::string(64 * 4, '\x40'), PngChunk("vaRn", std::string(4u << 20, '\0')));
+}
+// 16384 x 16384 pixels of black in 33 kB: a gigabyte once decoded.
+std::string ManyPixelsPicture() { return Png(16384, 16384, 1, 0, std::string(16384 / 8, '\0')); }
 
 constexpr const char* kReport =
     "function report(what){return fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}";
@@ -32,7 +89,10 @@ std::string Css(const e2e::Rgb& colour) {
 
 class GameNotifications : protected OwnPages, public GameWindow {
 protected:
-    GameNotifications() : GameWindow(pages.Path()) { clientArguments = {"--verbose"}; }
+    GameNotifications() : GameWindow(pages.Path()) {
+        clientArguments = {"--verbose"};
+        clientEnvironment.Set("TMPDIR", temporary.Path().string());
+    }
 
     void TearDown() override {
         // The client goes before the desktop's parts it used.
@@ -66,12 +126,14 @@ protected:
                 "sound.resume().then(tell);setTimeout(tell,3000);};"
                 "document.addEventListener('visibilitychange',function(){"
                 "if(document.visibilityState!=='hidden'||Notification.permission!=='granted')return;"
-                "report('hidden=1');setTimeout(function(){"
-                "var note=new Notification('Troops ready',{body:'Your army is back at the fortress'});"
+                "report('hidden=1');document.cookie='army=blue; path=/';setTimeout(function(){"
+                "var note=new Notification('Troops ready',{body:'Your army is back at the <b>fortress</b> & safe',"
+                "icon:'troops.png'});"
                 "note.onshow=function(){report('notification=shown');};"
                 "note.onerror=function(){report('notification=error');};"
                 "note.onclick=function(){report('notification=clicked');};},500);});"
                 "</script></body></html>");
+        pages.WriteFile("troops.png", TroopsPicture());
         // The frame, from the portal's second origin: it asks on a click too.
         pages.WriteFile("frame.html",
                         "<!doctype html><html><body style='margin:0;height:100vh;background:" + Css(kFrameColour) +
@@ -106,6 +168,17 @@ protected:
             },
             60s);
         return value;
+    }
+
+    // What the client left in its temporary folder.
+    std::vector<std::string> LeftInTemporaryFolder() const {
+        std::vector<std::string> left;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(temporary.Path(), error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            left.push_back(it->path().string());
+        }
+        return left;
     }
 
     e2e::ScreenPoint InGamePage(layout::Point inPage) const {
@@ -168,7 +241,20 @@ TEST_F(GameNotifications, TheGamesOwnPageNotifiesFromTheTrayAndAClickBringsTheWi
     const auto shown = notifications->WaitForNotification(1, 60s);
     ASSERT_TRUE(shown.has_value()) << notifications->Log() << Diagnostics();
     EXPECT_EQ(shown->summary, "Troops ready");
-    EXPECT_EQ(shown->body, "Your army is back at the fortress");
+    // The page's text as it is: this desktop reads markup, so the text's own is escaped.
+    EXPECT_EQ(shown->body, "Your army is back at the &lt;b&gt;fortress&lt;/b&gt; &amp; safe");
+    // Its picture, at the desktop's size: 256 x 128 fits 128 x 64, with its alpha.
+    ASSERT_TRUE(shown->image.has_value()) << notifications->Log() << Diagnostics();
+    EXPECT_EQ(shown->image->width, 128);
+    EXPECT_EQ(shown->image->height, 64);
+    EXPECT_EQ(shown->image->channels, 4);
+    EXPECT_EQ(shown->image->bytes, std::size_t{128 * 64 * 4});
+    EXPECT_EQ(shown->imagePath, "") << "a picture in a file";
+    // Fetched as the page would fetch it: with its cookies and its browser's name.
+    const auto pictureRequests = portal.RequestsTo("/troops.png");
+    ASSERT_EQ(pictureRequests.size(), 1u) << Diagnostics();
+    EXPECT_TRUE(pictureRequests.front().HasCookie("army")) << pictureRequests.front().cookie;
+    EXPECT_EQ(pictureRequests.front().userAgent, portal.RequestsTo("/game.html").front().userAgent);
     // The desktop knows whose it is: the product's name, and the client's desktop entry.
     EXPECT_EQ(shown->application, "Varnholt");
     EXPECT_EQ(shown->desktopEntry, "example.varnholt.Client");
@@ -188,6 +274,152 @@ TEST_F(GameNotifications, TheGamesOwnPageNotifiesFromTheTrayAndAClickBringsTheWi
         60s))
         << "the page did not hear the click; " << Diagnostics();
     EXPECT_EQ(notifications->Shown().size(), 1u) << notifications->Log();
+    EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
+}
+
+// What the page's 100 ms timer reported: its worst wait so far, in milliseconds, and the
+// number of reports.
+struct Pace {
+    int worst = 0;
+    std::size_t reports = 0;
+};
+
+class HugePictures : public GameNotifications {
+protected:
+    // The page asks on a click in its left half, then shows three notifications at once: a
+    // picture in a file of 4 MiB, one of a gigabyte of pixels, and an ordinary one. A click in
+    // its right half closes the second and shows a new one with the first's tag; when the
+    // player has dismissed the ordinary one, it shows 32 more. Its timer reports its worst wait
+    // all along.
+    void WriteHugePages() {
+        pages.WriteFile("start.html", "<!doctype html><script>location.href='/huge.html?play.htm';</script>");
+        pages.WriteFile("large.png", LargeFilePicture());
+        pages.WriteFile("many.png", ManyPixelsPicture());
+        pages.WriteFile("troops.png", TroopsPicture());
+        pages.WriteFile(
+            "huge.html",
+            "<!doctype html><html><head><meta charset=utf-8><title>Varnholt - pictures</title><style>"
+            "html,body{margin:0;height:100%;background:" + Css(kGameColour) + "}</style></head><body><script>" + kReport +
+                "var worst=0,last=performance.now(),started=false;"
+                "setInterval(function(){var now=performance.now();worst=Math.max(worst,now-last);last=now;},100);"
+                "setInterval(function(){report('pace='+Math.round(worst));},500);"
+                "report('game=loaded');"
+                "function note(key,title,options){var n=new Notification(title,options);"
+                "n.onshow=function(){report(key+'=shown');};n.onclose=function(){report(key+'=closed');};return n;}"
+                "var many=null,replaced=false;"
+                "document.body.onclick=function(event){"
+                "if(event.clientX>=innerWidth/2){if(many&&!replaced){replaced=true;many.close();"
+                "note('larger','A larger army',{tag:'army'});report('replaced=1');}return;}"
+                "Notification.requestPermission().then(function(answer){"
+                "report('game_answer='+answer);if(answer!=='granted'||started)return;started=true;worst=0;"
+                "note('large','A large file',{tag:'army',icon:'large.png'});"
+                "many=note('many','Many pixels',{tag:'map',icon:'/many.png'});"
+                "var plain=note('plain','An ordinary one',{icon:'troops.png'});"
+                "plain.addEventListener('close',function(){for(var i=0;i<32;i++)note('wave'+i,'Wave '+i,{});});"
+                "});};"
+                "</script></body></html>");
+    }
+
+    // The latest report of the page's timer.
+    Pace LatestPace() const {
+        Pace pace;
+        for (const auto& record : LogsWith("pace")) {
+            pace.worst = std::stoi(*record.QueryValue("pace"));
+            ++pace.reports;
+        }
+        return pace;
+    }
+
+    // Whether the page reported this value under the key.
+    bool Reported(const std::string& key, const std::string& value) const {
+        return e2e::WaitUntil(
+            [&] {
+                for (const auto& record : LogsWith(key)) {
+                    if (record.QueryValue(key) == value) return true;
+                }
+                return false;
+            },
+            60s);
+    }
+
+    std::optional<e2e::NotificationService::Notification> Titled(const std::string& summary) const {
+        for (const auto& shown : notifications->Shown()) {
+            if (shown.summary == summary) return shown;
+        }
+        return std::nullopt;
+    }
+
+    // The most memory the client's own process has held so far, in MiB (its VmHWM).
+    std::optional<long> ClientPeakMemory() const {
+        const auto status = e2e::ProcessFile::Read(install->Pid(), "status");
+        const auto at = status ? status->find("VmHWM:") : std::string::npos;
+        if (at == std::string::npos) return std::nullopt;
+        return std::stol(status->substr(at + 6)) / 1024;
+    }
+
+    bool WaitForTakenBack(std::uint32_t id, std::size_t times) const {
+        return e2e::WaitUntil(
+            [&] {
+                const auto taken = notifications->TakenBack();
+                return static_cast<std::size_t>(std::count(taken.begin(), taken.end(), id)) >= times;
+            },
+            60s);
+    }
+};
+
+TEST_F(HugePictures, CostThePageNothingAndTheNotificationsComeWithoutThem) {
+    bus = std::make_unique<e2e::SessionBus>();
+    notifications = std::make_unique<e2e::NotificationService>(display, *bus);
+    WriteHugePages();
+    Start("page=" + portal.Url("/start.html"));
+    WaitForGameWindow();
+    ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
+    area = display.Geometry(game).value_or(area);
+    ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 4, area.height / 2}), "game_answer"), "granted")
+        << Diagnostics();
+
+    // All three reach the desktop; the huge pictures are left out, the ordinary one is not.
+    ASSERT_TRUE(notifications->WaitForNotification(3, 60s).has_value()) << notifications->Log() << Diagnostics();
+    const auto large = Titled("A large file");
+    const auto many = Titled("Many pixels");
+    const auto plain = Titled("An ordinary one");
+    ASSERT_TRUE(large && many && plain) << notifications->Log();
+    EXPECT_FALSE(large->image.has_value()) << "a picture of 4 MiB was read";
+    EXPECT_FALSE(many->image.has_value()) << "a picture of a gigabyte of pixels was decoded";
+    ASSERT_TRUE(plain->image.has_value()) << notifications->Log();
+    EXPECT_EQ(plain->image->width, 128);
+    EXPECT_EQ(plain->image->height, 64);
+    // Nor was it decoded and dropped after: that takes a gigabyte (the client holds under 200 MiB).
+    const std::optional<long> peak = ClientPeakMemory();
+    ASSERT_TRUE(peak.has_value());
+    EXPECT_LT(*peak, 500) << "MiB at the client's peak";
+
+    // The page's timer kept its pace meanwhile, and after: where the engine decodes the
+    // pixels on the page's thread, the page stands still for seconds (9 s on a busy machine).
+    const std::size_t reportsThen = LatestPace().reports;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return LatestPace().reports >= reportsThen + 2; }, 60s)) << Diagnostics();
+    EXPECT_LT(LatestPace().worst, 4000) << "the page's 100 ms timer stood still; " << Diagnostics();
+
+    // The page closes the second one, and gives the first one's tag to a new one: the desktop
+    // takes the second back and puts the new one in the first one's place; the page hears both close.
+    ASSERT_TRUE(ClickUntilReported(InGamePage({area.width * 3 / 4, area.height / 2}), "replaced")) << Diagnostics();
+    const auto larger = notifications->WaitForNotification(4, 60s);
+    ASSERT_TRUE(larger.has_value()) << notifications->Log();
+    EXPECT_EQ(larger->summary, "A larger army");
+    EXPECT_EQ(larger->replaces, large->id);
+    EXPECT_TRUE(WaitForTakenBack(many->id, 1)) << notifications->Log();
+    EXPECT_TRUE(Reported("many", "closed")) << Diagnostics();
+    EXPECT_TRUE(Reported("large", "closed")) << Diagnostics();
+
+    // The player dismisses the ordinary one: the page hears it close, and shows 32 more; the
+    // oldest it has on the desktop, the larger army, is taken back, and the page hears that too.
+    ASSERT_TRUE(notifications->Dismiss(plain->id)) << notifications->Log();
+    EXPECT_TRUE(Reported("plain", "closed")) << Diagnostics();
+    ASSERT_TRUE(notifications->WaitForNotification(4 + 32, 60s).has_value()) << notifications->Log();
+    EXPECT_TRUE(WaitForTakenBack(large->id, 1)) << notifications->Log();
+    EXPECT_TRUE(Reported("larger", "closed")) << Diagnostics();
+    EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
 }
 
 }  // namespace

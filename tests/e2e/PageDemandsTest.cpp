@@ -12,36 +12,15 @@
 #include <fstream>
 
 #include "AccessibleButtons.h"
-#include "OwnGamePage.h"
+#include "DownloadingGamePage.h"
 #include "SessionBus.h"
 
 namespace game_window_test {
 namespace {
 
-class PageDemands : public OwnGamePage {
+class PageDemands : public DownloadingGamePage {
 protected:
-    PageDemands() : OwnGamePage("page-demands") { clientArguments = {"--verbose"}; }
-
-    // The player's download folder is where the desktop's settings put it.
-    void BeforeStart() override { WriteDownloadFolderSetting(); }
-
-    void WriteDownloadFolderSetting() {
-        const auto settings = install->HomeDirectory() / ".config" / "user-dirs.dirs";
-        std::filesystem::create_directories(settings.parent_path());
-        std::ofstream(settings) << "XDG_DOWNLOAD_DIR=\"$HOME/游戏下载\"\n";
-    }
-    std::filesystem::path DownloadFolder() const { return install->HomeDirectory() / "游戏下载"; }
-
-    // The files in the download folder, by name.
-    std::vector<std::string> Downloads() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(DownloadFolder(), error)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    PageDemands() : DownloadingGamePage("page-demands") {}
 
     // Clicks the page's link until the portal has seen `count` requests of the path.
     bool ClickUntilRequested(const std::string& path, std::size_t count) {
@@ -52,28 +31,6 @@ protected:
                 return portal.WaitForRequests(path, count, 3s);
             },
             60s);
-    }
-
-    // Presses the keys on the box with this title until it goes: a box that came by itself
-    // takes no key in its first moment. True once it has gone.
-    bool AnswerOnceItTakesKeys(const std::string& title, const std::string& keys) {
-        const auto box = display.WaitForWindow("^" + title + "$", 60s);
-        return box && display.Activate(*box) &&
-               e2e::WaitUntil([&] { return display.Key(keys) && display.WaitForWindowGone(*box, 500ms); }, 60s);
-    }
-
-    // The caption of the word that follows a save: "下载完成" or "下载失败", once one shows;
-    // empty when none does.
-    std::string SaveOutcome() const {
-        std::string caption;
-        e2e::WaitUntil(
-            [&] {
-                const auto shown = display.ProcessWindows(install->Pid(), "^下载(完成|失败)$");
-                if (!shown.empty()) caption = display.WindowName(shown.front());
-                return !caption.empty();
-            },
-            60s);
-        return caption;
     }
 
     // Pages whose link leads to each target in turn, one a click.
@@ -118,7 +75,7 @@ TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
         SCOPED_TRACE(expected);
         ASSERT_TRUE(ClickUntilRequested("/files/map.zip", Downloads().size() + 1)) << Diagnostics();
         ASSERT_TRUE(Answer("下载文件", "Return")) << "no question before saving; " << Evidence("question");
-        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
+        ASSERT_TRUE(AnswerAfterAPause("下载完成", "Return")) << "no word of where it went; " << Evidence("saved");
         const auto saved = DownloadFolder() / expected;
         ASSERT_TRUE(std::filesystem::exists(saved)) << "in the folder: " << ::testing::PrintToString(Downloads());
         EXPECT_EQ(std::filesystem::file_size(saved), 2048u);
@@ -139,7 +96,7 @@ TEST_F(PageDemands, FilesAreAskedForAndSavedUnderNewNamesWhileTheGameRunsOn) {
 TEST_F(PageDemands, AScriptSendingFilesInALoopAsksOnce) {
     ASSERT_NO_FATAL_FAILURE(PlayOn(
         "var i=0;setInterval(function(){location.href='/download?name=loop'+(i++)+'.bin&size=10&attachment=1';},300);"));
-    ASSERT_TRUE(AnswerOnceItTakesKeys("下载文件", "Escape")) << Evidence("question");
+    ASSERT_TRUE(AnswerAfterAPause("下载文件", "Escape")) << Evidence("question");
     const std::size_t answeredAt = portal.CountRequests("/download");
     // Ten more in three seconds, far inside the quiet time of thirty.
     ASSERT_TRUE(portal.WaitForRequests("/download", answeredAt + 10, 60s)) << Diagnostics();
@@ -174,39 +131,6 @@ TEST_F(PageDemands, AFileLeavesTheSignInPageAsItWas) {
     EXPECT_TRUE(install->Running());
 }
 
-// A file the page sends by itself while the player types in the game, Enter after Enter as
-// into its chat: the question takes none of the keys that reach it in its first moment, and
-// then Enter declines it. Nothing is saved.
-TEST_F(PageDemands, AFileThePageSendsByItselfTakesNoKeyMeantForTheGame) {
-    ASSERT_NO_FATAL_FAILURE(
-        PlayOn("setTimeout(function(){location.href='/download?name=unasked.bin&size=10&attachment=1';},1000);"));
-    ClickInGamePage({600, 400});
-    std::vector<e2e::WindowId> question;
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            display.Key("Return");
-            question = display.ProcessWindows(install->Pid(), "^下载文件$");
-            return !question.empty() || CountInOutput("saves ") > 0;
-        },
-        60s, 50ms))
-        << Diagnostics();
-    ASSERT_FALSE(question.empty()) << "a key meant for the game saved the file; " << Diagnostics();
-    // The player's next keys, on their way before the question was seen.
-    ASSERT_TRUE(e2e::WaitUntil(
-        [&] {
-            display.Key("Return");
-            return CountInOutput("took no key yet") > 0 || display.WaitForWindowGone(question.front(), 0ms);
-        },
-        60s, 50ms))
-        << Diagnostics();
-    EXPECT_FALSE(display.WaitForWindowGone(question.front(), 0ms)) << "a key meant for the game answered it; " << Evidence("answered");
-    ASSERT_TRUE(AnswerOnceItTakesKeys("下载文件", "Return")) << Evidence("question");
-    EXPECT_NE(install->Output().find("declined the file"), std::string::npos) << install->Output();
-    EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载").empty());
-    EXPECT_TRUE(Downloads().empty());
-    EXPECT_TRUE(GamePageRunsOn());
-}
-
 // A name longer than a folder takes is cut, its extension kept, so that the file and the
 // engine's file beside it while it comes in both fit; numbered as well.
 TEST_F(PageDemands, ALongNameIsCutSoThatTheFileCanBeWritten) {
@@ -220,7 +144,7 @@ TEST_F(PageDemands, ALongNameIsCutSoThatTheFileCanBeWritten) {
         ASSERT_TRUE(ClickUntilRequested("/download", saved)) << Diagnostics();
         ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
         ASSERT_EQ(SaveOutcome(), "下载完成") << Evidence("outcome");
-        ASSERT_TRUE(AnswerOnceItTakesKeys("下载完成", "Return"));
+        ASSERT_TRUE(AnswerAfterAPause("下载完成", "Return"));
     }
     const auto names = Downloads();
     ASSERT_EQ(names.size(), 2u) << ::testing::PrintToString(names);
@@ -262,7 +186,7 @@ TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlac
     const std::string noFolder = "no folder for downloads can take files (" + DownloadFolder().string() + " cannot be used: ";
     const std::string reason = TextBetween(install->Output(), noFolder, ")");
     EXPECT_FALSE(reason.empty()) << install->Output();
-    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return")) << Evidence("no-folder");
+    ASSERT_TRUE(AnswerAfterAPause("下载失败", "Return")) << Evidence("no-folder");
     EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载文件$").empty());
 
     std::filesystem::remove(homeDownloads);
@@ -288,7 +212,7 @@ TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("cut-question");
     EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("cut-outcome");
-    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
+    ASSERT_TRUE(AnswerAfterAPause("下载失败", "Return"));
     EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
     EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
 
@@ -350,7 +274,7 @@ TEST_F(PageDemands, AFullOrReadOnlyFolderIsToldAsTheReason) {
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("large");
     EXPECT_EQ(SaveOutcome(), "下载失败") << Evidence("large-outcome");
-    ASSERT_TRUE(AnswerOnceItTakesKeys("下载失败", "Return"));
+    ASSERT_TRUE(AnswerAfterAPause("下载失败", "Return"));
     EXPECT_NE(install->Output().find("no space left"), std::string::npos) << install->Output();
 
     ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();

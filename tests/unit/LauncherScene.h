@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "HeadlessFixture.h"
 #include "platform/headless/HeadlessWebView.h"
@@ -40,6 +41,26 @@ protected:
             gameWindow.EndModal(platform::DialogResult::Cancel);
         });
         app.InitInstance();
+    }
+
+    // Runs the whole client into the game window on the page at `entry`, a game entry the
+    // sign-in page hands over once `onSignInPage` has acted there; `inGame` acts on the
+    // game window and its loaded page.
+    void RunIntoGamePage(const std::string& entry, const std::function<void(LauncherScene&)>& onSignInPage,
+                         const std::function<void(platform::headless::HeadlessWindow&,
+                                                  platform::headless::HeadlessWebView&)>& inGame) {
+        RunClient(
+            [&](LauncherScene& scene) {
+                scene.LoadStartPage();
+                onSignInPage(scene);
+                EXPECT_FALSE(scene.view.RequestNavigation(entry)) << "handed to the game window";
+            },
+            [&](platform::headless::HeadlessWindow& window) {
+                ASSERT_NE(window.WebViewAt(0), nullptr);
+                platform::headless::HeadlessWebView& view = *window.WebViewAt(0);
+                view.FinishLoad();
+                inGame(window, view);
+            });
     }
 
     COrvexClientApp app;

@@ -32,6 +32,13 @@ struct GBytesUnref {
         }
     }
 };
+struct GVariantUnref {
+    void operator()(GVariant* variant) const {
+        if (variant != nullptr) {
+            g_variant_unref(variant);
+        }
+    }
+};
 struct GMainLoopUnref {
     void operator()(GMainLoop* loop) const {
         if (loop != nullptr) {
@@ -46,6 +53,8 @@ using GCharPtr = std::unique_ptr<gchar, GFree>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 using GMainLoopPtr = std::unique_ptr<GMainLoop, GMainLoopUnref>;
+// Holds a reference of its own: a floating variant is sunk (g_variant_ref_sink) before.
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
 // Takes the reference a constructor returned; for floating objects, sinks it first.
 template <typename T>

@@ -8,7 +8,7 @@ namespace platform::gtk {
 
 namespace {
 // How long the first view waits for its window's first frame before it starts the engine anyway.
-constexpr guint kLongestWaitForFirstFrameMs = 3000;
+constexpr std::chrono::milliseconds kLongestWaitForFirstFrame{3000};
 }  // namespace
 
 FirstFrameWait::FirstFrameWait(GtkWidget* drawn, std::function<void()> afterFirstFrame)
@@ -17,34 +17,20 @@ FirstFrameWait::FirstFrameWait(GtkWidget* drawn, std::function<void()> afterFirs
         auto* wait = static_cast<FirstFrameWait*>(self);
         Milestone("first frame drawn, web engine starting");
         wait->m_signals.DisconnectAll();
-        if (wait->m_runSource == 0) {
+        if (!wait->m_run.IsPending()) {
             // As soon as the frame is out: at idle priority the start waited 50 to 150 ms
             // behind the window's other first work, all of it less urgent than the page.
-            wait->m_runSource = g_idle_add_full(G_PRIORITY_DEFAULT, +[](gpointer data) -> gboolean {
-                auto* waiting = static_cast<FirstFrameWait*>(data);
-                waiting->m_runSource = 0;
-                waiting->Finish();
-                return G_SOURCE_REMOVE;
-            }, wait, nullptr);
+            wait->m_run.RunAtIdle([wait] { wait->Finish(); }, G_PRIORITY_DEFAULT);
         }
         return FALSE;
     }, this);
-    m_fallbackSource = g_timeout_add(kLongestWaitForFirstFrameMs, +[](gpointer self) -> gboolean {
-        auto* wait = static_cast<FirstFrameWait*>(self);
-        wait->m_fallbackSource = 0;
-        wait->Finish();
-        return G_SOURCE_REMOVE;
-    }, this);
+    m_fallback.RunAfter(kLongestWaitForFirstFrame, [this] { Finish(); });
 }
 
 void FirstFrameWait::Stop() {
     m_signals.DisconnectAll();
-    for (guint* source : {&m_runSource, &m_fallbackSource}) {
-        if (*source != 0) {
-            g_source_remove(*source);
-            *source = 0;
-        }
-    }
+    m_run.Cancel();
+    m_fallback.Cancel();
 }
 
 void FirstFrameWait::Finish() {

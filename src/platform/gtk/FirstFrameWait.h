@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -27,8 +28,8 @@ private:
 
     std::function<void()> m_afterFirstFrame;
     SignalConnections m_signals;
-    guint m_runSource = 0;
-    guint m_fallbackSource = 0;
+    ScopedSource m_run;
+    ScopedSource m_fallback;
 };
 
 }  // namespace platform::gtk

@@ -12,7 +12,7 @@ namespace platform::gtk {
 
 namespace {
 // A few turns a second are enough to say "busy" and cost the page next to nothing.
-constexpr guint kStepMs = 80;
+constexpr std::chrono::milliseconds kStep{80};
 constexpr int kStepsPerTurn = 12;
 constexpr double kRingRadius = 11.0;
 constexpr double kRingWidth = 3.0;
@@ -39,18 +39,10 @@ GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, co
     // Drawn over the page's place and taking no input.
     m_layer->Put(area, rectInWindow, Coverage::SeeThrough);
     gtk_widget_show(area);
-    m_tickSource = g_timeout_add(kStepMs, +[](gpointer self) -> gboolean {
-        static_cast<GtkLoadingIndicator*>(self)->Turn();
-        return G_SOURCE_CONTINUE;
-    }, this);
+    m_tick.RunEvery(kStep, [this] { Turn(); });
 }
 
 GtkLoadingIndicator::~GtkLoadingIndicator() {
-    for (const guint source : {m_tickSource, m_retrySource}) {
-        if (source != 0) {
-            g_source_remove(source);
-        }
-    }
     m_signals.DisconnectAll();
     if (m_retryButton) {
         GtkWidget* window = gtk_widget_get_toplevel(m_retryButton.get());
@@ -105,17 +97,14 @@ void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
 
 void GtkLoadingIndicator::RetrySoon() {
     // The page may be about to come: the retry runs once this click or key is over.
-    if (m_retrySource != 0) {
+    if (m_retry.IsPending()) {
         return;
     }
-    m_retrySource = g_idle_add(+[](gpointer data) -> gboolean {
-        auto* waiting = static_cast<GtkLoadingIndicator*>(data);
-        waiting->m_retrySource = 0;
-        if (waiting->m_onRetry) {
-            waiting->m_onRetry();
+    m_retry.RunAtIdle([this] {
+        if (m_onRetry) {
+            m_onRetry();
         }
-        return G_SOURCE_REMOVE;
-    }, this);
+    });
 }
 
 void GtkLoadingIndicator::Raise() {

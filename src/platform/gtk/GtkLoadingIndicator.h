@@ -7,6 +7,7 @@
 
 #include "../Geometry.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -39,8 +40,8 @@ private:
     std::shared_ptr<ControlLayer> m_layer;
     GObjectPtr<GtkWidget> m_area;
     SignalConnections m_signals;
-    guint m_tickSource = 0;
-    guint m_retrySource = 0;
+    ScopedSource m_tick;
+    ScopedSource m_retry;
     Rect m_rect;
     GObjectPtr<GtkWidget> m_retryButton;
     std::function<void()> m_onRetry;

@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "../Timeline.h"
 #include "AccessibleButtonWidget.h"
 #include "ControlLayer.h"
 #include "DialogKeys.h"
@@ -12,6 +11,7 @@
 #include "GtkOverlayLayer.h"
 #include "GtkResources.h"
 #include "GtkWebView.h"
+#include "WindowKeyboardDrag.h"
 
 namespace platform::gtk {
 
@@ -27,8 +27,7 @@ GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSessio
       m_description(description),
       m_events(events),
       m_window(GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL))),
-      m_framePointer(*this, events),
-      m_pointer(m_window, events) {
+      m_signals(*this, events, description.style) {
     g_object_ref(m_window);  // ours until Destroy, whatever GTK does with the toplevel list
     g_object_set_data(G_OBJECT(m_window), kOwnWindowKey, this);
     gtk_window_set_title(m_window, description.title.c_str());
@@ -67,7 +66,7 @@ GtkTopLevelWindow::GtkTopLevelWindow(GtkUserInterface& ui, WebSession& webSessio
         // Maximised or not, it restores to its own size.
         gtk_window_resize(m_window, description.size.width, description.size.height);
     }
-    ConnectSignals();
+    m_signals.Connect();
 }
 
 GtkTopLevelWindow::~GtkTopLevelWindow() {
@@ -136,7 +135,7 @@ void GtkTopLevelWindow::ShowSystemMenu(Point) {
 
 void GtkTopLevelWindow::BeginKeyboardDrag(KeyboardDrag drag) {
     if (m_window != nullptr) {
-        GtkWindowMenu::BeginKeyboardDrag(m_window, drag);
+        WindowKeyboardDrag::Begin(m_window, drag);
     }
 }
 
@@ -146,86 +145,6 @@ void GtkTopLevelWindow::PostCommand(int id) {
 
 void GtkTopLevelWindow::PostToOwner(std::function<void(WindowEvents&)> deliver) {
     m_posted.Post([this, deliver = std::move(deliver)] { deliver(m_events); });
-}
-
-void GtkTopLevelWindow::ConnectSignals() {
-    m_signals.Connect(m_window, "delete-event", +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-        static_cast<GtkTopLevelWindow*>(self)->m_events.OnCloseRequested();
-        return TRUE;  // the owner decides whether the window goes
-    }, this);
-    m_signals.Connect(m_window, "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
-        return static_cast<GtkTopLevelWindow*>(self)->OnDraw(cr);
-    }, this);
-    // Events that controls pass up come in their own coordinates and are not the frame's.
-    for (const char* signal : {"button-press-event", "button-release-event"}) {
-        m_signals.Connect(m_window, signal, +[](GtkWidget*, GdkEventButton* event, gpointer self) -> gboolean {
-            auto* window = static_cast<GtkTopLevelWindow*>(self);
-            if (!window->IsOwnEvent(event->window)) {
-                return FALSE;
-            }
-            if (event->type == GDK_BUTTON_RELEASE) {
-                return window->IsSkinned() ? window->m_framePointer.OnButtonRelease(event) : window->m_pointer.OnButtonRelease(event);
-            }
-            return window->IsSkinned() ? window->m_framePointer.OnButtonPress(event) : window->m_pointer.OnButtonPress(event);
-        }, this);
-    }
-    m_signals.Connect(m_window, "motion-notify-event", +[](GtkWidget*, GdkEventMotion* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        return window->IsSkinned() ? window->m_framePointer.OnMotion(event) : FALSE;
-    }, this);
-    m_signals.Connect(m_window, "enter-notify-event", +[](GtkWidget*, GdkEventCrossing* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (window->IsSkinned()) {
-            window->m_framePointer.OnEnter(event);
-        }
-        return FALSE;
-    }, this);
-    m_signals.Connect(m_window, "leave-notify-event", +[](GtkWidget*, GdkEventCrossing*, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (window->IsSkinned()) {
-            window->m_framePointer.OnLeave();
-        }
-        return FALSE;
-    }, this);
-    m_signals.Connect(m_window, "notify::is-active", +[](GtkWindow* native, GParamSpec*, gpointer self) {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        if (window->IsSkinned()) {
-            window->m_events.OnActivate(gtk_window_is_active(native) != FALSE);
-        }
-    }, this);
-    m_signals.Connect(m_window, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        const bool alongCaption = window->m_caption && window->m_caption->OnKeyPress(*event);
-        return alongCaption ? TRUE : DialogKeys::OnKeyPress(*event, window->KeyboardTarget());
-    }, this);
-    m_signals.Connect(m_window, "configure-event", +[](GtkWidget*, GdkEventConfigure* event, gpointer self) -> gboolean {
-        static_cast<GtkTopLevelWindow*>(self)->OnConfigure(event);
-        return FALSE;
-    }, this);
-    m_signals.Connect(m_window, "window-state-event", +[](GtkWidget*, GdkEventWindowState* event, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        const bool iconified = (event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-        if (iconified && (event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0) {
-            window->m_events.OnSize(SizeType::Minimized, window->GetWindowRect().GetSize());
-        } else if ((event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) != 0 && !iconified) {
-            const bool maximized = (event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-            window->m_events.OnSize(maximized ? SizeType::Maximized : SizeType::Restored,
-                                    window->GetWindowRect().GetSize());
-        }
-        return FALSE;
-    }, this);
-    m_signals.Connect(m_window, "map-event", +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-        auto* window = static_cast<GtkTopLevelWindow*>(self);
-        window->OnMapped();
-        Milestone("window mapped: " + window->GetTitle());
-        return FALSE;
-    }, this);
-    m_signals.Connect(m_window, "screen-changed", +[](GtkWidget*, GdkScreen*, gpointer self) {
-        static_cast<GtkTopLevelWindow*>(self)->ApplyShape();
-    }, this);
-    m_signals.Connect(m_window, "composited-changed", +[](GtkWidget*, gpointer self) {
-        static_cast<GtkTopLevelWindow*>(self)->ApplyShape();
-    }, this);
 }
 
 DialogResult GtkTopLevelWindow::RunModal() {
@@ -414,6 +333,11 @@ bool GtkTopLevelWindow::IsOwnEvent(GdkWindow* eventWindow) const {
     return m_window != nullptr && eventWindow == gtk_widget_get_window(GTK_WIDGET(m_window));
 }
 
+gboolean GtkTopLevelWindow::OnKeyPress(const GdkEventKey& event) {
+    const bool alongCaption = m_caption && m_caption->OnKeyPress(event);
+    return alongCaption ? TRUE : DialogKeys::OnKeyPress(event, KeyboardTarget());
+}
+
 WindowEvents& GtkTopLevelWindow::KeyboardTarget() {
     // Keys typed into a control of the layer belong to the layer's handler.
     if (m_overlay != nullptr) {
@@ -425,8 +349,8 @@ WindowEvents& GtkTopLevelWindow::KeyboardTarget() {
     return m_events;
 }
 
-void GtkTopLevelWindow::OnConfigure(GdkEventConfigure* event) {
-    const Rect rect = Rect::FromPointSize({event->x, event->y}, {event->width, event->height});
+void GtkTopLevelWindow::OnConfigure(const GdkEventConfigure& event) {
+    const Rect rect = Rect::FromPointSize({event.x, event.y}, {event.width, event.height});
     const bool moved = !m_lastRect || m_lastRect->TopLeft() != rect.TopLeft();
     const bool resized = !m_lastRect || m_lastRect->GetSize() != rect.GetSize();
     m_lastRect = rect;

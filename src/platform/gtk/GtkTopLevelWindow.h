@@ -13,11 +13,10 @@
 #include "GtkUserInterface.h"
 #include "CaptionKeyboard.h"
 #include "GtkWindowMenu.h"
-#include "HitTestPointer.h"
 #include "IdlePoster.h"
 #include "LayeredPicture.h"
 #include "SkinnedFrameSurface.h"
-#include "SkinnedFramePointer.h"
+#include "TopLevelWindowSignals.h"
 
 namespace platform::gtk {
 
@@ -73,16 +72,18 @@ public:
     // Whether an event happened on the window itself, not on one of its controls.
     bool IsOwnEvent(GdkWindow* eventWindow) const;
 
+    // What its signals hand the window itself (TopLevelWindowSignals).
+    gboolean OnDraw(cairo_t* cr);
+    gboolean OnKeyPress(const GdkEventKey& event);
+    void OnConfigure(const GdkEventConfigure& event);
+    void OnMapped();
+    void ApplyShape();
+
 private:
-    void ConnectSignals();
     // Hands something to the owner once the current event is over, unless the window goes first.
     void PostToOwner(std::function<void(WindowEvents&)> deliver);
-    void ApplyShape();
-    gboolean OnDraw(cairo_t* cr);
     bool IsSkinned() const { return m_description.style == WindowStyle::Skinned; }
-    void OnConfigure(GdkEventConfigure* event);
     WindowEvents& KeyboardTarget();
-    void OnMapped();
 
     GtkUserInterface& m_ui;
     WebSession& m_webSession;
@@ -92,7 +93,6 @@ private:
     GtkWindow* m_window = nullptr;  // owned by GTK's toplevel list until Destroy
     std::shared_ptr<ControlLayer> m_controls;
     GtkOverlayLayer* m_overlay = nullptr;
-    SignalConnections m_signals;
     GtkUserInterface::ModalRun m_run;
     LayeredPicture m_picture;
     std::optional<Rect> m_lastRect;
@@ -100,9 +100,8 @@ private:
     SkinnedFrameSurface m_frameSurface;
     std::unique_ptr<GtkWindowMenu> m_windowMenu;
     std::optional<Color> m_clientBackground;
-    SkinnedFramePointer m_framePointer;
     std::unique_ptr<CaptionKeyboard> m_caption;
-    HitTestPointer m_pointer;
+    TopLevelWindowSignals m_signals;
 };
 
 }  // namespace platform::gtk

@@ -194,11 +194,7 @@ private:
 };
 }  // namespace
 
-GtkUserInterface::~GtkUserInterface() {
-    if (m_retiredTrayIconsSource != 0) {
-        g_source_remove(m_retiredTrayIconsSource);
-    }
-}
+GtkUserInterface::~GtkUserInterface() = default;
 
 std::unique_ptr<TrayIcon> GtkUserInterface::AddTrayIcon(int id, const std::string& tooltip, const TrayMenu& menu,
                                                         TrayEvents& events) {
@@ -209,13 +205,8 @@ std::unique_ptr<TrayIcon> GtkUserInterface::AddTrayIcon(int id, const std::strin
 void GtkUserInterface::RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon) {
     icon->Retire();
     m_retiredTrayIcons.push_back(std::move(icon));
-    if (m_retiredTrayIconsSource == 0) {
-        m_retiredTrayIconsSource = g_idle_add(+[](gpointer self) -> gboolean {
-            auto* ui = static_cast<GtkUserInterface*>(self);
-            ui->m_retiredTrayIconsSource = 0;
-            ui->m_retiredTrayIcons.clear();
-            return G_SOURCE_REMOVE;
-        }, this);
+    if (!m_freeRetiredTrayIcons.IsPending()) {
+        m_freeRetiredTrayIcons.RunAtIdle([this] { m_retiredTrayIcons.clear(); });
     }
 }
 

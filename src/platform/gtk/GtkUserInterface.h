@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../UserInterface.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -56,7 +57,7 @@ private:
     GtkResources& m_resources;
     std::vector<ModalRun*> m_modalStack;
     std::vector<std::unique_ptr<GtkTrayIcon>> m_retiredTrayIcons;
-    guint m_retiredTrayIconsSource = 0;
+    ScopedSource m_freeRetiredTrayIcons;
     bool m_quitRequested = false;
 };
 

@@ -14,6 +14,7 @@
 #include "PageNotifications.h"
 #include "PageLoadingIndication.h"
 #include "ReloadKey.h"
+#include "ScreenWakeLock.h"
 #include "TopDocumentSize.h"
 #include "WebSession.h"
 
@@ -65,7 +66,7 @@ void GtkWebView::CreateEngineView() {
     }
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get()));
     m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
-    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()));
+    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()), m_layer);
     Milestone("web view created");
     ConnectViewSignals();
     m_userContent.Attach(content);
@@ -146,6 +147,8 @@ void GtkWebView::ConnectViewSignals() {
                       }, this);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
     m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
+    m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_events);
+    m_userContent.SetWakeLockScript(m_wakeLocks->PageScript());
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
@@ -193,6 +196,7 @@ void GtkWebView::Destroy() {
     m_logins.Close();
     m_fullScreen.reset();
     m_notifications.reset();
+    m_wakeLocks.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -450,6 +454,12 @@ void GtkWebView::OnTopDocumentLoginCancelled() {
         const std::string address = GetLocation();
         m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
         ShowErrorPage(address, {PageFailure::Kind::LoginCancelled});
+    }
+}
+
+void GtkWebView::ReleaseScreenWakeLocks() {
+    if (m_wakeLocks) {
+        m_wakeLocks->EndAll(ScreenWakeLock::TellPage::Yes);
     }
 }
 

@@ -24,6 +24,7 @@ class PageDrops;
 class FirstFrameWait;
 class PageFullScreen;
 class PageNotifications;
+class ScreenWakeLock;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
 // BeforeNavigate2 events; a finished load is DocumentComplete.
@@ -56,6 +57,7 @@ public:
     void ShowErrorPage(const std::string& address, PageFailure failure) override;
     void ShowLoadingIndication(const Rect& rectInWindow) override;
     void SetPageDrawing(PageDrawing drawing) override;
+    void ReleaseScreenWakeLocks() override;
     void Destroy() override;
 
 private:
@@ -107,6 +109,7 @@ private:
     RecentAddresses m_takenAddresses{16};
     std::unique_ptr<PageFullScreen> m_fullScreen;
     std::unique_ptr<PageNotifications> m_notifications;
+    std::unique_ptr<ScreenWakeLock> m_wakeLocks;
     // The error status of the top document under way, until it has finished loading.
     std::optional<int> m_errorStatus;
     // Counts the top document's loads: an answer about one load is dropped once another began.

@@ -30,8 +30,6 @@ public:
 
     // Pops the menu up at the pointer; trigger is the event that asked for it, or null.
     void Popup(const GdkEvent* trigger, const WindowMenuState& state);
-    // Hands the window to the window manager's keyboard move or resize (移动, 大小).
-    static void BeginKeyboardDrag(GtkWindow* window, KeyboardDrag drag);
 
 private:
     void Discard();

@@ -37,13 +37,8 @@ PageDownload::PageDownload(WebKitDownload* download, UserGesture gesture, Owner&
                       +[](WebKitDownload*, gchar* suggested, gpointer self) -> gboolean {
                           auto* page = static_cast<PageDownload*>(self);
                           page->m_suggestedName = suggested != nullptr ? suggested : "";
-                          if (page->m_askSource == 0 && !page->m_decided) {
-                              page->m_askSource = g_idle_add(+[](gpointer data) -> gboolean {
-                                  auto* waiting = static_cast<PageDownload*>(data);
-                                  waiting->m_askSource = 0;
-                                  waiting->Ask();
-                                  return G_SOURCE_REMOVE;
-                              }, page);
+                          if (!page->m_ask.IsPending() && !page->m_decided) {
+                              page->m_ask.RunAtIdle([page] { page->Ask(); });
                           }
                           return TRUE;
                       }, this);
@@ -59,10 +54,7 @@ PageDownload::~PageDownload() { Detach(); }
 
 void PageDownload::Detach() {
     m_owner = nullptr;
-    if (m_askSource != 0) {
-        g_source_remove(m_askSource);
-        m_askSource = 0;
-    }
+    m_ask.Cancel();
     m_signals.DisconnectAll();
     if (!m_decided && !m_over) {
         m_decided = true;
@@ -114,16 +106,13 @@ void PageDownload::Ask() {
 void PageDownload::OnFailed(const GError* error) {
     // A cancel (ours, or the engine's) is no failure to tell about.
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
-        m_failure = OutcomeOfFailure(error);
+        m_failure = OutcomeOfFailure(error, m_destination, KnownFileBytes(m_download.get()));
     }
 }
 
 void PageDownload::OnFinished() {
     m_over = true;
-    if (m_askSource != 0) {
-        g_source_remove(m_askSource);
-        m_askSource = 0;
-    }
+    m_ask.Cancel();
     std::optional<DownloadOutcome> outcome;
     if (!m_destination.empty()) {
         outcome = m_failure.value_or(DownloadOutcome::Saved);

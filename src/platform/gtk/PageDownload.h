@@ -8,6 +8,7 @@
 
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -46,7 +47,7 @@ private:
     SignalConnections m_signals;
     std::string m_suggestedName;
     std::string m_destination;
-    guint m_askSource = 0;
+    ScopedSource m_ask;
     bool m_decided = false;
     std::optional<DownloadOutcome> m_failure;  // the engine's failure, by its cause
     bool m_over = false;

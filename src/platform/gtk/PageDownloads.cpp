@@ -14,9 +14,6 @@ PageDownloads::PageDownloads(WebKitWebView* view, WebViewEvents& events) : m_vie
 
 PageDownloads::~PageDownloads() {
     m_signals.DisconnectAll();
-    if (m_tellSource != 0) {
-        g_source_remove(m_tellSource);
-    }
     for (const auto& download : m_running) {
         download->Detach();
     }
@@ -45,13 +42,8 @@ void PageDownloads::DownloadOver(PageDownload& download, std::optional<DownloadO
     // Kept until idle: this runs inside the download's own signal.
     m_over.push_back({*found, outcome, path});
     m_running.erase(found);
-    if (m_tellSource == 0) {
-        m_tellSource = g_idle_add(+[](gpointer self) -> gboolean {
-            auto* downloads = static_cast<PageDownloads*>(self);
-            downloads->m_tellSource = 0;
-            downloads->TellOver();
-            return G_SOURCE_REMOVE;
-        }, this);
+    if (!m_tell.IsPending()) {
+        m_tell.RunAtIdle([this] { TellOver(); });
     }
 }
 

@@ -10,6 +10,7 @@
 #include "../RecentAddresses.h"
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 #include "PageDownload.h"
 
 namespace platform::gtk {
@@ -45,7 +46,7 @@ private:
     RecentAddresses m_gestures{16};
     std::vector<std::shared_ptr<PageDownload>> m_running;
     std::vector<Over> m_over;
-    guint m_tellSource = 0;
+    ScopedSource m_tell;
 };
 
 }  // namespace platform::gtk

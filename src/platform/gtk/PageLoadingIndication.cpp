@@ -16,7 +16,7 @@ constexpr const char* kPaintedScript =
     " requestAnimationFrame(function () { requestAnimationFrame(function () {"
     " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
 // Longer than any healthy portal takes, short enough that nobody has given up yet.
-constexpr guint kSlowAfterSeconds = 15;
+constexpr std::chrono::seconds kSlowAfter{15};
 }  // namespace
 
 PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer, std::function<void()> retry)
@@ -33,12 +33,7 @@ void PageLoadingIndication::ShowAt(const Rect& rectInWindow) {
         return;
     }
     m_indicator = std::make_unique<GtkLoadingIndicator>(m_layer, rectInWindow);
-    m_slowSource = g_timeout_add_seconds(kSlowAfterSeconds, +[](gpointer self) -> gboolean {
-        auto* indication = static_cast<PageLoadingIndication*>(self);
-        indication->m_slowSource = 0;
-        indication->OnSlow();
-        return G_SOURCE_REMOVE;
-    }, this);
+    m_slow.RunAfterSeconds(kSlowAfter, [this] { OnSlow(); });
     WatchForFirstFrame();
 }
 
@@ -93,10 +88,7 @@ void PageLoadingIndication::OnFirstFrame() {
         return;
     }
     Milestone("first page painted");
-    if (m_slowSource != 0) {
-        g_source_remove(m_slowSource);
-        m_slowSource = 0;
-    }
+    m_slow.Cancel();
     m_indicator.reset();
     m_finished = true;
     if (m_content && m_script) {
@@ -106,10 +98,7 @@ void PageLoadingIndication::OnFirstFrame() {
 
 void PageLoadingIndication::Withdraw() {
     m_finished = true;
-    if (m_slowSource != 0) {
-        g_source_remove(m_slowSource);
-        m_slowSource = 0;
-    }
+    m_slow.Cancel();
     m_indicator.reset();
     m_signals.DisconnectAll();
 }

@@ -7,6 +7,7 @@
 
 #include "../Geometry.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -49,7 +50,7 @@ private:
     std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)> m_script{nullptr, webkit_user_script_unref};
     SignalConnections m_signals;
     std::function<void()> m_retry;
-    guint m_slowSource = 0;
+    ScopedSource m_slow;
     bool m_listening = false;
     bool m_finished = false;
 };

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "../glib/ScopedSource.h"
+
 namespace platform::gtk {
 
 namespace {
@@ -11,7 +13,7 @@ struct PendingFetch {
     std::function<void()> onSent;
     std::function<void(const FetchOutcome&)> onFinished;
     gulong sentHandler = 0;
-    guint timeoutSource = 0;
+    ScopedSource timeout;
     bool timedOut = false;
     GObjectPtr<GCancellable> cancellable;
 };
@@ -19,10 +21,6 @@ struct PendingFetch {
 void Finish(PendingFetch* fetch, const FetchOutcome& outcome) {
     if (fetch->sentHandler != 0) {
         g_signal_handler_disconnect(fetch->message.get(), fetch->sentHandler);
-    }
-    if (fetch->timeoutSource != 0) {
-        g_source_remove(fetch->timeoutSource);
-        fetch->timeoutSource = 0;
     }
     auto callback = std::move(fetch->onFinished);
     delete fetch;
@@ -76,13 +74,10 @@ void SoupHttpClient::FetchAsync(const std::string& address, const std::string& u
     }), fetch);
     fetch->cancellable = AdoptObject(g_cancellable_new());
     // libsoup's own timeout covers each I/O step; this one bounds the whole request.
-    fetch->timeoutSource = g_timeout_add(static_cast<guint>(timeout.count()), +[](gpointer data) -> gboolean {
-        auto* pending = static_cast<PendingFetch*>(data);
-        pending->timeoutSource = 0;
-        pending->timedOut = true;
-        g_cancellable_cancel(pending->cancellable.get());
-        return G_SOURCE_REMOVE;
-    }, fetch);
+    fetch->timeout.RunAfter(timeout, [fetch] {
+        fetch->timedOut = true;
+        g_cancellable_cancel(fetch->cancellable.get());
+    });
 
     // The answer is ignored: once its head has come, the body is never read (a server could
     // send gigabytes) and the request is over.

@@ -1,9 +1,11 @@
 #include "ViewUserContent.h"
 
 #include <string>
+#include <utility>
 
 #include "PageDrops.h"
 #include "PageLoadingIndication.h"
+#include "PageNotifications.h"
 #include "ScriptText.h"
 
 namespace platform::gtk {
@@ -33,6 +35,11 @@ void ViewUserContent::Expose(const ExternalObject& external) {
     if (registerHandler) {
         RegisterMessageHandler();
     }
+    Rebuild();
+}
+
+void ViewUserContent::SetWakeLockScript(std::string script) {
+    m_wakeLockScript = std::move(script);
     Rebuild();
 }
 
@@ -71,14 +78,16 @@ void ViewUserContent::Rebuild() {
     if (!m_content) {
         return;  // applied when the engine view is made
     }
-        webkit_user_content_manager_remove_all_style_sheets(m_content.get());
+    webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
     m_loading.AddScript();
     // Every view's pages may take the player's drops.
-    WebKitUserScript* drops = webkit_user_script_new(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content.get(), drops);
-    webkit_user_script_unref(drops);
+    AddStartScript(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    if (!m_wakeLockScript.empty()) {
+        AddStartScript(m_wakeLockScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    }
+    // Every frame's notifications keep their pictures from the engine.
+    AddStartScript(PageNotifications::PageScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     if (!m_policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
@@ -86,19 +95,17 @@ void ViewUserContent::Rebuild() {
         webkit_user_style_sheet_unref(sheet);
     }
     if (m_hasExternal) {
-        const std::string script = ExternalScript(m_external);
-        WebKitUserScript* external =
-            webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content.get(), external);
-        webkit_user_script_unref(external);
+        AddStartScript(ExternalScript(m_external).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     } else if (!m_policy.exposeExternal) {
-        WebKitUserScript* script =
-            webkit_user_script_new(kNoExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(m_content.get(), script);
-        webkit_user_script_unref(script);
+        AddStartScript(kNoExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
     }
+}
+
+void ViewUserContent::AddStartScript(const char* source, WebKitUserContentInjectedFrames frames) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content.get(), script);
+    webkit_user_script_unref(script);
 }
 
 }  // namespace platform::gtk

@@ -2,6 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 
@@ -24,9 +26,13 @@ public:
     void Detach();
     void SetPolicy(const HostUiPolicy& policy);
     void Expose(const ExternalObject& external);
+    // The top document's screen wake lock (ScreenWakeLock::PageScript), before the page's own.
+    void SetWakeLockScript(std::string script);
 
 private:
     void Rebuild();
+    // A script every document of the given frames runs before its own.
+    void AddStartScript(const char* source, WebKitUserContentInjectedFrames frames);
     void RegisterMessageHandler();
     void OnScriptMessage(WebKitJavascriptResult* message);
 
@@ -38,6 +44,7 @@ private:
     ExternalObject m_external;
     bool m_hasExternal = false;
     bool m_handlerRegistered = false;
+    std::string m_wakeLockScript;
 };
 
 }  // namespace platform::gtk

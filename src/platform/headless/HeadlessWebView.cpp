@@ -64,6 +64,7 @@ void HeadlessWebView::FinishLoad() {
     }
     m_location = m_pendingUrl;
     m_pendingUrl.clear();
+    m_heldWakeLocks = 0;  // the document that held them is gone
     m_title.clear();
     m_hasDocument = true;
     m_loadState = LoadState::Complete;
@@ -107,6 +108,14 @@ bool HeadlessWebView::ShowNotification() {
     }
     ++m_shownNotifications;
     return true;
+}
+
+PermissionDecision HeadlessWebView::RequestScreenWakeLock() {
+    const PermissionDecision decision = m_events.OnScreenWakeLockRequested(OriginOf(m_location));
+    if (decision == PermissionDecision::Allow) {
+        ++m_heldWakeLocks;
+    }
+    return decision;
 }
 
 bool HeadlessWebView::ClickNotification() {

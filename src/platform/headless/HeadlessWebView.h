@@ -45,6 +45,10 @@ public:
     }
     void ShowLoadingIndication(const Rect& rectInWindow) override { m_loadingIndication = rectInWindow; }
     void SetPageDrawing(PageDrawing drawing) override { m_drawing = drawing; }
+    void ReleaseScreenWakeLocks() override {
+        m_heldWakeLocks = 0;
+        ++m_wakeLockReleases;
+    }
     PageDrawing Drawing() const { return m_drawing; }
     const std::optional<Rect>& LoadingIndication() const { return m_loadingIndication; }
 
@@ -81,6 +85,7 @@ public:
     // and so do the origins it let show notifications.
     void KillWebProcess() {
         m_location.clear();
+        m_heldWakeLocks = 0;
         m_pageFullScreen = false;
         m_notifyingOrigins.clear();
         m_events.OnWebProcessTerminated();
@@ -93,6 +98,13 @@ public:
     bool ShowNotification();
     // The player clicks a notification on the desktop; false when none is there.
     bool ClickNotification();
+    // The loaded page asks to keep the screen on: the owner's answer, given with the page's
+    // origin; an allowed lock is held (the desktop always answers here) until the page goes,
+    // its process dies or the owner releases the view's locks.
+    PermissionDecision RequestScreenWakeLock();
+    int HeldScreenWakeLocks() const { return m_heldWakeLocks; }
+    // How often the owner released the view's locks.
+    int ScreenWakeLockReleases() const { return m_wakeLockReleases; }
     const ExternalObject& External() const { return m_external; }
     void SetLoadState(LoadState state) { m_loadState = state; }
     void SetHasDocument(bool hasDocument) { m_hasDocument = hasDocument; }
@@ -141,6 +153,8 @@ private:
     bool m_pageFullScreen = false;
     std::vector<std::string> m_notifyingOrigins;
     int m_shownNotifications = 0;
+    int m_heldWakeLocks = 0;
+    int m_wakeLockReleases = 0;
 };
 
 }  // namespace platform::headless

@@ -1,5 +1,6 @@
 #include "NotificationService.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -60,6 +61,14 @@ std::vector<NotificationService::Notification> NotificationService::Shown() cons
         notification.body = fields[3];
         notification.actions = Split(fields[4], ',');
         notification.desktopEntry = fields.size() > 5 ? fields[5] : "";
+        notification.replaces = fields.size() > 6 ? static_cast<std::uint32_t>(std::stoul(fields[6])) : 0;
+        notification.applicationIcon = fields.size() > 7 ? fields[7] : "";
+        Image image;
+        if (fields.size() > 8 && std::sscanf(fields[8].c_str(), "%dx%d/%d/%d/%zu", &image.width, &image.height,
+                                             &image.rowstride, &image.channels, &image.bytes) == 5) {
+            notification.image = image;
+        }
+        notification.imagePath = fields.size() > 9 ? fields[9] : "";
         shown.push_back(notification);
     }
     return shown;
@@ -78,20 +87,33 @@ std::optional<NotificationService::Notification> NotificationService::WaitForNot
     return found;
 }
 
-bool NotificationService::Click(std::uint32_t id) const {
-    const CommandResult result = ChildProcess::Run(
-        {"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications", "--object-path",
-         "/org/freedesktop/Notifications", "--method", "example.varnholt.TestNotifications.Invoke", std::to_string(id),
-         "default"},
-        m_environment, std::chrono::seconds(60));
+std::vector<std::uint32_t> NotificationService::TakenBack() const {
+    std::vector<std::uint32_t> ids;
+    for (const std::string& line : Split(ReadText(m_record.string() + ".closed"), '\n')) {
+        if (!line.empty()) ids.push_back(static_cast<std::uint32_t>(std::stoul(line)));
+    }
+    return ids;
+}
+
+bool NotificationService::Click(std::uint32_t id) const { return CallTestMethod("Invoke", {std::to_string(id), "default"}); }
+
+bool NotificationService::Dismiss(std::uint32_t id) const { return CallTestMethod("Dismiss", {std::to_string(id)}); }
+
+bool NotificationService::CallTestMethod(const std::string& method, const std::vector<std::string>& arguments) const {
+    std::vector<std::string> command{"gdbus", "call", "--session", "--dest", "org.freedesktop.Notifications",
+                                     "--object-path", "/org/freedesktop/Notifications", "--method",
+                                     "example.varnholt.TestNotifications." + method};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const CommandResult result = ChildProcess::Run(command, m_environment, std::chrono::seconds(60));
     if (!result.Ok()) {
-        std::ofstream(m_log, std::ios::app) << "clicking " << id << " failed: " << result.errors << "\n";
+        std::ofstream(m_log, std::ios::app) << method << " failed: " << result.errors << "\n";
     }
     return result.Ok();
 }
 
 std::string NotificationService::Log() const {
-    return "notifications shown:\n" + ReadText(m_record) + "service output:\n" + ReadText(m_log);
+    return "notifications shown:\n" + ReadText(m_record) + "taken back:\n" + ReadText(m_record.string() + ".closed") +
+           "service output:\n" + ReadText(m_log);
 }
 
 }  // namespace e2e

@@ -2,10 +2,14 @@
 """A desktop's notification service for the end-to-end tests, on the session bus that
 DBUS_SESSION_BUS_ADDRESS names: it owns org.freedesktop.Notifications, shows nothing, and
 keeps each Notify call as one line of RECORD (tab-separated: id, application, summary, body,
-actions joined by commas, the desktop-entry hint); RECORD is made, empty, once the name is
-owned. A test clicks a notification as the player would through the method
-example.varnholt.TestNotifications.Invoke(id, action) on the same object: the service then
-emits ActionInvoked(id, action) and, as desktops do, NotificationClosed(id, 2).
+actions joined by commas, the desktop-entry hint, the id it replaces, the application's icon,
+the image-data hint as WIDTHxHEIGHT/ROWSTRIDE/CHANNELS/BYTES or nothing, and the image-path
+hint), and each CloseNotification call as a line "id" of RECORD.closed; RECORD is made, empty,
+once the name is owned. It says it can do what GNOME's does (body markup, a picture with the
+notification, notifications kept until dismissed). A test acts as the player would through
+methods of example.varnholt.TestNotifications on the same object: Invoke(id, action) emits
+ActionInvoked(id, action) and, as desktops do, NotificationClosed(id, 2); Dismiss(id) emits
+NotificationClosed(id, 2) alone.
 
     notification_service.py RECORD
 
@@ -35,6 +39,7 @@ XML = """<node>
 </interface>
 <interface name="example.varnholt.TestNotifications">
   <method name="Invoke"><arg type="u" direction="in"/><arg type="s" direction="in"/></method>
+  <method name="Dismiss"><arg type="u" direction="in"/></method>
 </interface>
 </node>"""
 
@@ -47,6 +52,13 @@ def field(text):
     return " ".join(str(text).split("\t")).replace("\n", " ")
 
 
+def image_field(hints):
+    if "image-data" not in hints:
+        return ""
+    width, height, rowstride, _alpha, _bits, channels, data = hints["image-data"]
+    return "%dx%d/%d/%d/%d" % (width, height, rowstride, channels, len(data))
+
+
 class Service:
     def __init__(self, record):
         self.record = record
@@ -56,7 +68,7 @@ class Service:
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "Notify":
-            application, replaces, _icon, summary, body, actions, hints, _timeout = parameters.unpack()
+            application, replaces, icon, summary, body, actions, hints, _timeout = parameters.unpack()
             if replaces in self.open_ids:
                 notification_id = replaces
             else:
@@ -66,14 +78,17 @@ class Service:
             entry = hints.get("desktop-entry", "")
             with open(self.record, "a", encoding="utf-8") as out:
                 out.write("\t".join([str(notification_id), field(application), field(summary), field(body),
-                                     field(",".join(actions)), field(entry)]) + "\n")
+                                     field(",".join(actions)), field(entry), str(replaces), field(icon),
+                                     image_field(hints), field(hints.get("image-path", ""))]) + "\n")
             invocation.return_value(GLib.Variant("(u)", (notification_id,)))
         elif method == "CloseNotification":
             (notification_id,) = parameters.unpack()
+            with open(self.record + ".closed", "a", encoding="utf-8") as out:
+                out.write("%d\n" % notification_id)
             self.close(notification_id, CLOSED_BY_CALL)
             invocation.return_value(None)
         elif method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["actions", "body"],)))
+            invocation.return_value(GLib.Variant("(as)", (["actions", "body", "body-markup", "icon-static", "persistence"],)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("varnholt-test", "example", "1", "1.2")))
         elif method == "Invoke":
@@ -83,6 +98,14 @@ class Service:
                                              "no notification %d is open" % notification_id)
                 return
             self.emit("ActionInvoked", GLib.Variant("(us)", (notification_id, action)))
+            self.close(notification_id, CLOSED_BY_USER)
+            invocation.return_value(None)
+        elif method == "Dismiss":
+            (notification_id,) = parameters.unpack()
+            if notification_id not in self.open_ids:
+                invocation.return_dbus_error("example.varnholt.TestNotifications.NoSuchNotification",
+                                             "no notification %d is open" % notification_id)
+                return
             self.close(notification_id, CLOSED_BY_USER)
             invocation.return_value(None)
 

@@ -1,0 +1,131 @@
+// The game's sound in the desktop's mixer: what the sign-in page and the game play reaches a
+// sound server of the test's own as streams that carry the client's name and icon.
+#include <cstdio>
+
+#include "OwnGamePage.h"
+#include "PulseServer.h"
+
+namespace game_window_test {
+namespace {
+
+constexpr const char* kReport = "function report(what){return fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}";
+constexpr const char* kApplicationId = "example.varnholt.Client";
+
+class SoundStream : protected OwnPages, public GameWindow {
+protected:
+    SoundStream() : OwnPages("sound"), GameWindow(pages.Path()) {}
+
+    void SetUp() override {
+        GameWindow::SetUp();
+        pulse = std::make_unique<e2e::PulseServer>(display);
+        clientEnvironment.Set("PULSE_SERVER", pulse->Address());
+        // The sign-in page plays through Web Audio until the test lets it enter the game, which
+        // plays a media element.
+        pages.WriteFile("go.txt", "");
+        pages.WriteFile(
+            "start.html",
+            std::string("<!doctype html><html><head><meta charset=utf-8><title>sign in</title></head><body><script>") +
+                kReport +
+                "var sound=new AudioContext(),tone=sound.createOscillator(),quiet=sound.createGain();"
+                "quiet.gain.value=0.01;tone.connect(quiet);quiet.connect(sound.destination);tone.start();"
+                "sound.resume().then(function(){report('signin='+sound.state);});"
+                "(function poll(){fetch('/go.txt',{cache:'no-store'}).then(function(r){return r.text();}).then("
+                "function(text){if(text)location.href='/game.html?play.htm';else setTimeout(poll,100);},"
+                "function(){setTimeout(poll,100);});})();"
+                "</script></body></html>");
+        pages.WriteFile(
+            "game.html",
+            std::string("<!doctype html><html><head><meta charset=utf-8><title>Varnholt - sound</title></head><body><script>") +
+                kReport +
+                // A second of a quiet tone as a WAV file, looped by an audio element.
+                "var rate=8000,samples=new Int16Array(rate),bytes=new DataView(new ArrayBuffer(44+2*rate));"
+                "for(var i=0;i<rate;++i)samples[i]=200*Math.sin(i*2*Math.PI*440/rate);"
+                "function text(at,t){for(var i=0;i<t.length;++i)bytes.setUint8(at+i,t.charCodeAt(i));}"
+                "text(0,'RIFF');bytes.setUint32(4,36+2*rate,true);text(8,'WAVEfmt ');bytes.setUint32(16,16,true);"
+                "bytes.setUint16(20,1,true);bytes.setUint16(22,1,true);bytes.setUint32(24,rate,true);"
+                "bytes.setUint32(28,2*rate,true);bytes.setUint16(32,2,true);bytes.setUint16(34,16,true);"
+                "text(36,'data');bytes.setUint32(40,2*rate,true);"
+                "for(var j=0;j<rate;++j)bytes.setInt16(44+2*j,samples[j],true);"
+                "var music=new Audio(URL.createObjectURL(new Blob([bytes.buffer],{type:'audio/wav'})));music.loop=true;"
+                "music.play().then(function(){report('game=playing');},function(e){report('game='+e.name);});"
+                "</script></body></html>");
+    }
+
+    void TearDown() override {
+        install.reset();
+        pulse.reset();
+        GameWindow::TearDown();
+    }
+
+    // What the page reported under the key, waiting for it.
+    std::optional<std::string> WaitForValue(const std::string& key) const {
+        const auto report = WaitForLog(key, 1, 60s);
+        return report ? report->QueryValue(key) : std::nullopt;
+    }
+
+    // The client starts on the sign-in page, whose sound plays: its stream.
+    std::optional<e2e::PulseServer::Properties> SignInStream() {
+        StartLauncher("page=" + portal.Url("/start.html"));
+        if (HasFatalFailure()) return std::nullopt;
+        if (WaitForValue("signin") != "running") {
+            ADD_FAILURE() << "the sign-in page's sound did not start; " << Diagnostics();
+            return std::nullopt;
+        }
+        return WaitForStream("webaudio");
+    }
+
+    // The first stream playing in the given role, waiting for it.
+    std::optional<e2e::PulseServer::Properties> WaitForStream(const std::string& role) const {
+        std::optional<e2e::PulseServer::Properties> found;
+        e2e::WaitUntil(
+            [&] {
+                for (const auto& stream : pulse->Streams()) {
+                    const auto played = stream.find("media.role");
+                    if (played != stream.end() && played->second == role) found = stream;
+                }
+                return found.has_value();
+            },
+            60s);
+        return found;
+    }
+
+    static std::string Describe(const std::optional<e2e::PulseServer::Properties>& stream) {
+        std::string text;
+        if (stream) {
+            for (const auto& [key, value] : *stream) text += "  " + key + " = " + value + "\n";
+        }
+        return text;
+    }
+
+    std::unique_ptr<e2e::PulseServer> pulse;
+};
+
+// The sign-in page's Web Audio and the game's media element both play as the client, with its
+// icon; the engine names each stream's role (and name) itself.
+TEST_F(SoundStream, TheSignInPageAndTheGamePlayWithTheClientsNameAndIcon) {
+    const auto signIn = SignInStream();
+    ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
+    EXPECT_EQ(signIn->at("application.name"), "Varnholt") << Describe(signIn);
+    EXPECT_EQ(signIn->at("application.icon_name"), kApplicationId) << Describe(signIn);
+    std::printf("the sign-in page's stream:\n%s", Describe(signIn).c_str());
+
+    pages.WriteFile("go.txt", "go");
+    WaitForGameWindow();
+    ASSERT_EQ(WaitForValue("game"), "playing") << Diagnostics();
+    const auto played = WaitForStream("music");
+    ASSERT_TRUE(played.has_value()) << pulse->Log() << Diagnostics();
+    EXPECT_EQ(played->at("application.name"), "Varnholt") << Describe(played);
+    EXPECT_EQ(played->at("application.icon_name"), kApplicationId) << Describe(played);
+    std::printf("the game's stream:\n%s", Describe(played).c_str());
+}
+
+// A player who names an icon for the client's sound keeps it.
+TEST_F(SoundStream, ThePlayersOwnIconStays) {
+    clientEnvironment.Set("PULSE_PROP_application.icon_name", "my-games");
+    const auto signIn = SignInStream();
+    ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
+    EXPECT_EQ(signIn->at("application.icon_name"), "my-games") << Describe(signIn);
+}
+
+}  // namespace
+}  // namespace game_window_test
