@@ -1,8 +1,10 @@
 // The fixture of tests that run the client on a private display against the demo portal (or
 // against a folder of pages of the test's own): the portal, the display, a desktop
-// session's bus when a test asks for one, the installed client and its launcher once it has
-// shown; and what a failure message tells of them. Declared in that order, they end the
-// other way round: the client first, then the bus it used, the display and the portal.
+// session's bus and a tray when a test asks for them, the installed client and its launcher
+// once it has shown; and what a failure message tells of them. Declared in that order, they
+// end the other way round: the client first, then the tray and the bus it used, the display
+// and the portal. Every end-to-end fixture derives from it; one with parameters adds
+// ::testing::WithParamInterface<Case>.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,10 +20,12 @@
 #include "ClientInstall.h"
 #include "DisplaySession.h"
 #include "FailureEvidence.h"
+#include "FrameActions.h"
 #include "LauncherWindow.h"
 #include "PortalServer.h"
 #include "SessionBus.h"
 #include "SignInPage.h"
+#include "Waits.h"
 
 namespace e2e {
 
@@ -30,7 +34,16 @@ enum class GameClientStandIn { Absent, Installed };
 
 class ClientFixture : public ::testing::Test {
 protected:
-    explicit ClientFixture(std::filesystem::path portalRoot = DemoPortalRoot()) : portal({std::move(portalRoot)}) {}
+    // What the test runs on: where the portal serves from and the display's options.
+    struct Setup {
+        std::filesystem::path portalRoot = DemoPortalRoot();
+        DisplaySession::Options display{};
+    };
+
+    ClientFixture() : ClientFixture(Setup{}) {}
+    // On a folder of pages of the test's own.
+    explicit ClientFixture(std::filesystem::path portalRoot) : ClientFixture(Setup{.portalRoot = std::move(portalRoot)}) {}
+    explicit ClientFixture(Setup setup) : portal({std::move(setup.portalRoot)}), display(setup.display) {}
 
     void SetUp() override { portal.Start(); }
 
@@ -39,14 +52,29 @@ protected:
 
     // Installs the client with these settings lines.
     void Install(const std::vector<std::string>& config, GameClientStandIn gameClient = GameClientStandIn::Absent) {
-        install = std::make_unique<ClientInstall>(ClientInstall::Options{
-            .configLines = config, .externalGameClient = gameClient == GameClientStandIn::Installed});
+        InstallWith({.configLines = config, .externalGameClient = gameClient == GameClientStandIn::Installed});
+    }
+    void InstallWith(ClientInstall::Options options) { install = std::make_unique<ClientInstall>(std::move(options)); }
+
+    // Starts the installed client and returns at once. It runs on the session's bus when the
+    // test started one; extra arguments and variables (a platform's switches, a proxy, a
+    // language) come on top.
+    void LaunchInstalled(const std::vector<std::string>& arguments = {}, const Environment* overrides = nullptr) {
+        Environment variables = Environment::Empty();
+        if (bus) variables.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+        if (overrides != nullptr) {
+            for (const std::string& entry : overrides->Entries()) {
+                const size_t eq = entry.find('=');
+                variables.Set(entry.substr(0, eq), entry.substr(eq + 1));
+            }
+        }
+        install->Start(display, arguments, &variables);
     }
 
-    // Starts the installed client and waits for its launcher. Extra arguments and environment
-    // variables, such as a platform's switches, a proxy or a bus.
+    // Starts the installed client and waits for its launcher.
     void StartInstalled(const std::vector<std::string>& arguments = {}, const Environment* overrides = nullptr) {
-        const auto found = LauncherWindow::Start(*install, display, arguments, overrides);
+        LaunchInstalled(arguments, overrides);
+        const auto found = LauncherWindow::WaitFor(display);
         ASSERT_TRUE(found.has_value()) << "no launcher; " << Diagnostics();
         launcher = *found;
     }
@@ -54,6 +82,12 @@ protected:
     void StartClient(const std::vector<std::string>& config, GameClientStandIn gameClient = GameClientStandIn::Absent) {
         Install(config, gameClient);
         StartInstalled();
+    }
+
+    // An XEmbed tray on the display, for the game window's icon, once its panel shows.
+    void StartTray() {
+        tray = std::make_unique<TrayHost>(display);
+        ASSERT_TRUE(tray->WaitUntilShown()) << "trayer did not show its panel:\n" << tray->Log();
     }
 
     // The sign-in page in the launcher.
@@ -93,7 +127,8 @@ protected:
 
     demo_portal::PortalServer portal;
     DisplaySession display;
-    std::unique_ptr<SessionBus> bus;
+    std::unique_ptr<SessionBus> bus;  // a desktop session's, when the test starts one
+    std::unique_ptr<TrayHost> tray;
     std::unique_ptr<ClientInstall> install;
     LauncherWindow launcher;
 };

@@ -9,13 +9,7 @@
 #include <set>
 
 #include "AccessibleButtons.h"
-#include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "FrameActions.h"
-#include "PortalServer.h"
-#include "SessionBus.h"
+#include "ClientFixture.h"
 
 using namespace std::chrono_literals;
 using e2e::AccessibleButton;
@@ -61,40 +55,30 @@ void PrintTo(const Language& language, std::ostream* out) { *out << language.nam
 std::set<std::string> Names(const std::vector<AccessibleButton>& items) { return AccessibleButtons::Names(items); }
 std::string Describe(const std::vector<AccessibleButton>& items) { return AccessibleButtons::Describe(items); }
 
-class ClientLanguage : public ::testing::TestWithParam<Language> {
+// On a desktop session's bus, whose accessibility bus the test asks.
+class ClientLanguage : public e2e::ClientFixture, public ::testing::WithParamInterface<Language> {
 protected:
-    void SetUp() override { portal.Start(); }
-
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
-
-    // Ended the other way round: the client first, the portal last.
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    std::unique_ptr<e2e::DisplaySession> display = std::make_unique<e2e::DisplaySession>();
-    std::unique_ptr<e2e::SessionBus> bus = std::make_unique<e2e::SessionBus>();
-    std::unique_ptr<e2e::TrayHost> tray;
-    std::unique_ptr<e2e::ClientInstall> install;
+    ClientLanguage() { bus = std::make_unique<e2e::SessionBus>(); }
 };
 
 TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
     const Language& language = GetParam();
-    e2e::FrameActions actions(*display);
-    tray = std::make_unique<e2e::TrayHost>(*display);
-    ASSERT_TRUE(tray->WaitUntilShown()) << "trayer did not show its panel:\n" << tray->Log();
+    const e2e::FrameActions actions(display);
+    ASSERT_NO_FATAL_FAILURE(StartTray());
     // A game address nothing answers (not a port the engine refuses outright, such as 9): the
     // game window opens on the client's error page.
-    install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-        .configLines = {"page=" + portal.EntryUrl("http://127.0.0.1:59999/game/play.html?game=varnholt")}});
+    Install({"page=" + portal.EntryUrl("http://127.0.0.1:59999/game/play.html?game=varnholt")});
     e2e::Environment environment = AccessibleButtons::ClientEnvironment(*bus);
     environment.Set("LANG", language.lang);
-    install->Start(*display, {}, &environment);
+    LaunchInstalled({}, &environment);
 
     // The error page says it, and its heading is the caption's title.
-    const auto game = display->WaitForWindow(std::string("^") + language.cannotConnect + "$", 60s);
+    const auto game = display.WaitForWindow(std::string("^") + language.cannotConnect + "$", 60s);
     ASSERT_TRUE(game.has_value()) << Evidence("error-page");
-    EXPECT_TRUE(display->Screenshot(e2e::ArtifactPath(e2e::CurrentTestName() + "-error-page.png")));
+    EXPECT_TRUE(display.Screenshot(e2e::ArtifactPath(e2e::CurrentTestName() + "-error-page.png")));
 
     // The caption buttons by their names, side by side; the text buttons as wide as their words.
-    const AccessibleButtons accessible(*display, *bus, install->Pid());
+    const AccessibleButtons accessible(display, *bus, install->Pid());
     const auto buttons = accessible.WaitFor([&](const auto& b) { return Names(b) == language.captionButtons; }, 60s);
     ASSERT_EQ(Names(buttons), language.captionButtons) << Describe(buttons) << Evidence("caption");
     for (const AccessibleButton& button : buttons) {
@@ -113,30 +97,30 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
     }
 
     // The window menu of the caption's icon (openbox shows none of its own).
-    const auto area = display->Geometry(*game);
+    const auto area = display.Geometry(*game);
     ASSERT_TRUE(area.has_value());
-    ASSERT_TRUE(display->ClickAt({area->x + 22, area->y + 20}));
+    ASSERT_TRUE(display.ClickAt({area->x + 22, area->y + 20}));
     const auto windowMenu = accessible.WaitFor([&](const auto& m) { return Names(m) == language.windowMenu; }, 30s,
                                                AccessibleButtons::Kind::MenuItems);
     EXPECT_EQ(Names(windowMenu), language.windowMenu) << Describe(windowMenu) << Evidence("window-menu");
-    ASSERT_TRUE(display->Key("Escape"));
+    ASSERT_TRUE(display.Key("Escape"));
     const auto closed =
         accessible.WaitFor([](const auto& m) { return m.empty(); }, 30s, AccessibleButtons::Kind::MenuItems);
     ASSERT_TRUE(closed.empty()) << Describe(closed);
 
     // Into the tray, then its menu.
     ASSERT_TRUE(accessible.Press(language.minimize));
-    ASSERT_TRUE(display->WaitForWindowGone(*game, 30s)) << Evidence("minimised");
+    ASSERT_TRUE(display.WaitForWindowGone(*game, 30s)) << Evidence("minimised");
     std::optional<e2e::WindowGeometry> icon;
     e2e::WaitUntil(
         [&] {
             const auto icons = actions.WindowsOfClass("^varnholt-client$");
-            if (!icons.empty()) icon = display->Geometry(icons.front());
+            if (!icons.empty()) icon = display.Geometry(icons.front());
             return icon.has_value() && icon->width > 1;
         },
         30s);
     ASSERT_TRUE(icon.has_value()) << Evidence("icon");
-    ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && display->Click(3));
+    ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && display.Click(3));
     const auto menu = actions.WaitForPopupMenu(30s);
     ASSERT_TRUE(menu.has_value()) << Evidence("menu");
     const auto items = accessible.WaitFor([&](const auto& m) { return Names(m) == language.trayMenu; }, 30s,
@@ -145,9 +129,9 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
 
     // The menu's second item quits: the close question comes first.
     ASSERT_TRUE(actions.PickMenuItem(*menu, 3, 30s));
-    const auto question = display->WaitForWindow(std::string("^") + language.closeQuestion + "$", 60s);
+    const auto question = display.WaitForWindow(std::string("^") + language.closeQuestion + "$", 60s);
     ASSERT_TRUE(question.has_value()) << Evidence("question");
-    ASSERT_TRUE(display->Activate(*question) && display->Key("alt+n") && display->WaitForWindowGone(*question, 30s));
+    ASSERT_TRUE(display.Activate(*question) && display.Key("alt+n") && display.WaitForWindowGone(*question, 30s));
     EXPECT_TRUE(install->Running());
 }
 

@@ -7,13 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Artifacts.h"
 #include "CaptionButton.h"
 #include "ChildProcess.h"
 #include "FrameActions.h"
+#include "OutputFile.h"
 #include "ScreenImage.h"
 #include "SessionProcesses.h"
 #include "TempDirectory.h"
@@ -49,13 +48,6 @@ double DistanceFromCaption(const e2e::ScreenImage& image, const e2e::PixelRect& 
     return sum / (columns.width * columns.height);
 }
 
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();  // an empty buffer sets failbit
-    return text.str();
-}
-
 TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
 #if !defined(VARNHOLT_E2E_DEMO_SCRIPT) || !defined(VARNHOLT_E2E_DEMO_BUILD)
     GTEST_SKIP() << "this tree builds no client or no demo portal for the demo to run";
@@ -82,7 +74,7 @@ TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
         status = demo.Wait(180s);
     }
     e2e::ExpectNoLeftoverProcesses(session, "the demo");
-    const std::string log = FileText(scratch.Path() / "demo.log");
+    const std::string log = e2e::OutputFile(scratch.Path() / "demo.log").Text();
     ASSERT_TRUE(status.has_value() && status->Succeeded())
         << (status ? status->Describe() : "did not end within 180 s") << "\n" << log;
 
@@ -107,7 +99,7 @@ TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
         EXPECT_LT(gap, kCaptionTolerance) << "a face covers the caption left of " << button.name << " (" << gap
                                           << " from the caption)";
     }
-    if (HasFailure()) ADD_FAILURE() << "the client's output:\n" << FileText(output / "client.log");
+    if (HasFailure()) ADD_FAILURE() << "the client's output:\n" << e2e::OutputFile(output / "client.log").Text();
 #endif
 }
 

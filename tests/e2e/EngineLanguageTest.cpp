@@ -10,12 +10,7 @@
 #include <string>
 
 #include "AccessibleButtons.h"
-#include "Artifacts.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "PortalServer.h"
-#include "SessionBus.h"
+#include "ClientFixture.h"
 
 using namespace std::chrono_literals;
 using e2e::AccessibleButton;
@@ -73,34 +68,26 @@ const AccessibleButton* NameStartingWith(const std::vector<AccessibleButton>& it
     return nullptr;
 }
 
-class EngineLanguage : public ::testing::TestWithParam<Desktop> {
+// On a desktop session's bus, whose accessibility bus the test asks.
+class EngineLanguage : public e2e::ClientFixture, public ::testing::WithParamInterface<Desktop> {
 protected:
-    void SetUp() override { portal.Start(); }
-
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
-
-    // Ended the other way round: the client first, the portal last.
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    std::unique_ptr<e2e::DisplaySession> display = std::make_unique<e2e::DisplaySession>();
-    std::unique_ptr<e2e::SessionBus> bus = std::make_unique<e2e::SessionBus>();
-    std::unique_ptr<e2e::ClientInstall> install;
+    EngineLanguage() { bus = std::make_unique<e2e::SessionBus>(); }
 };
 
 TEST_P(EngineLanguage, TheClientAndWhatItStartsSpeakTheSessionsLanguages) {
     const Desktop& desktop = GetParam();
     // A game address nothing answers: the game window opens on the client's error page.
-    install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-        .configLines = {"page=" + portal.EntryUrl("http://127.0.0.1:59999/game/play.html?game=varnholt")},
-        .catalogues = desktop.catalogues});
+    InstallWith({.configLines = {"page=" + portal.EntryUrl("http://127.0.0.1:59999/game/play.html?game=varnholt")},
+                 .catalogues = desktop.catalogues});
     e2e::Environment environment = AccessibleButtons::ClientEnvironment(*bus);
     environment.Set("LANG", desktop.lang);
     if (desktop.language != nullptr) environment.Set("LANGUAGE", desktop.language);
-    install->Start(*display, {}, &environment);
+    LaunchInstalled({}, &environment);
 
     // The client's words: the error page's heading and the caption's text buttons.
-    const auto game = display->WaitForWindow(std::string("^") + desktop.cannotConnect + "$", 60s);
+    const auto game = display.WaitForWindow(std::string("^") + desktop.cannotConnect + "$", 60s);
     ASSERT_TRUE(game.has_value()) << Evidence("error-page");
-    const AccessibleButtons accessible(*display, *bus, install->Pid());
+    const AccessibleButtons accessible(display, *bus, install->Pid());
     const auto buttons = accessible.WaitFor(
         [&](const auto& b) {
             const auto names = AccessibleButtons::Names(b);
@@ -112,9 +99,9 @@ TEST_P(EngineLanguage, TheClientAndWhatItStartsSpeakTheSessionsLanguages) {
         << AccessibleButtons::Describe(buttons) << Evidence("caption");
 
     // The engine's words: the page's menu.
-    const auto area = display->Geometry(*game);
+    const auto area = display.Geometry(*game);
     ASSERT_TRUE(area.has_value());
-    ASSERT_TRUE(display->ClickAt({area->x + area->width / 2, area->y + area->height / 2}, 3));
+    ASSERT_TRUE(display.ClickAt({area->x + area->width / 2, area->y + area->height / 2}, 3));
     const auto menu = accessible.WaitFor(
         [&](const auto& items) {
             return std::all_of(desktop.engineMenu.begin(), desktop.engineMenu.end(),
@@ -125,7 +112,7 @@ TEST_P(EngineLanguage, TheClientAndWhatItStartsSpeakTheSessionsLanguages) {
         EXPECT_TRUE(HasNameStartingWith(menu, word)) << word << " in\n"
                                                      << AccessibleButtons::Describe(menu) << Evidence("engine-menu");
     }
-    ASSERT_TRUE(display->Key("Escape"));
+    ASSERT_TRUE(display.Key("Escape"));
     const auto closed =
         accessible.WaitFor([](const auto& m) { return m.empty(); }, 30s, AccessibleButtons::Kind::MenuItems);
     ASSERT_TRUE(closed.empty()) << AccessibleButtons::Describe(closed);
@@ -141,7 +128,7 @@ TEST_P(EngineLanguage, TheClientAndWhatItStartsSpeakTheSessionsLanguages) {
         accessible.WaitFor([&](const auto& b) { return NameStartingWith(b, desktop.ok) != nullptr; }, 60s);
     const AccessibleButton* ok = NameStartingWith(cleared, desktop.ok);
     ASSERT_NE(ok, nullptr) << desktop.ok << " in\n" << AccessibleButtons::Describe(cleared) << Evidence("cleared");
-    EXPECT_TRUE(display->Screenshot(e2e::ArtifactPath(e2e::CurrentTestName() + "-cleared.png")));
+    EXPECT_TRUE(display.Screenshot(e2e::ArtifactPath(e2e::CurrentTestName() + "-cleared.png")));
     ASSERT_TRUE(accessible.Press(ok->name));
     EXPECT_TRUE(install->Running());
 }

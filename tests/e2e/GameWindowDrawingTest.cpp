@@ -6,9 +6,7 @@
 // the engine's own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -38,10 +36,7 @@ std::vector<std::string> WebProcessThreads(pid_t client) {
     std::vector<std::string> threads;
     for (const auto& process : e2e::Descendants(client)) {
         if (process.name.rfind("WebKitWebProces", 0) != 0) continue;
-        std::error_code error;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(process.pid) + "/task", error)) {
-            std::string name;
-            std::getline(std::ifstream(task.path() / "comm"), name);
+        for (const std::string& name : e2e::ProcessThreadNames(process.pid)) {
             threads.push_back(std::to_string(process.pid) + ":" + name);
         }
     }
@@ -64,11 +59,8 @@ std::string Joined(const std::vector<std::string>& items) {
 
 TEST_P(GameWindowDrawing, TheGamePageDrawsTheWayChosenAndTheLogSaysWhy) {
     const DrawingCase& drawing = GetParam();
-    if (drawing.setting != nullptr) {
-        clientEnvironment.Set("VARNHOLT_RENDERING", drawing.setting);
-    } else {
-        ::unsetenv("VARNHOLT_RENDERING");
-    }
+    // Unset unless the case sets it: nothing of the test program's environment reaches the client.
+    if (drawing.setting != nullptr) clientEnvironment.Set("VARNHOLT_RENDERING", drawing.setting);
     clientArguments = {"--verbose"};
     EnterGame();
     ASSERT_TRUE(WaitForPageReport(1).has_value()) << Diagnostics();
@@ -139,11 +131,7 @@ protected:
 
 TEST_P(GameWindowWebGl, TheGamePageGetsWebGlTheWayChosenAndTheSignInPageKeepsTheEngines) {
     const WebGlCase& webGl = GetParam();
-    if (webGl.setting != nullptr) {
-        clientEnvironment.Set("VARNHOLT_WEBGL", webGl.setting);
-    } else {
-        ::unsetenv("VARNHOLT_WEBGL");
-    }
+    if (webGl.setting != nullptr) clientEnvironment.Set("VARNHOLT_WEBGL", webGl.setting);
     clientArguments = {"--verbose"};
     Start("page=" + portal.Url("/signin.html"));
     const auto signIn = WaitForLog("signin", 1, 60s);

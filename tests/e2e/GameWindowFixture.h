@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -72,11 +73,7 @@ protected:
     }
 
     // Starts the client installed last, with what the test asked for.
-    void StartInstalledClient() {
-        e2e::Environment environment = clientEnvironment;
-        if (bus) environment.Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
-        install->Start(display, clientArguments, &environment);
-    }
+    void StartInstalledClient() { LaunchInstalled(clientArguments, &clientEnvironment); }
 
     void StartLauncher(const std::string& page) {
         Start(page);
@@ -123,30 +120,24 @@ protected:
         return WaitForLog("page_version", count, timeout);
     }
     std::optional<RequestRecord> WaitForLog(const std::string& key, size_t count, std::chrono::milliseconds timeout) const {
-        std::optional<RequestRecord> report;
-        e2e::WaitUntil(
-            [&] {
-                auto found = LogsWith(key);
-                if (found.size() >= count) report = std::move(found[count - 1]);
-                return report.has_value();
-            },
-            timeout);
-        return report;
+        return WaitForReport(key, portal.Port(), count, timeout);
     }
     // The count-th report of the frame from the second origin, waiting for it.
     std::optional<RequestRecord> WaitForFrameReport(size_t count, std::chrono::milliseconds timeout = 30s) const {
-        std::optional<RequestRecord> report;
-        e2e::WaitUntil(
-            [&] {
-                std::vector<RequestRecord> found;
+        return WaitForReport("frame_version", portal.FramePort(), count, timeout);
+    }
+    // The count-th /log report with this key that came in on this port of the portal.
+    std::optional<RequestRecord> WaitForReport(const std::string& key, std::uint16_t port, size_t count,
+                                               std::chrono::milliseconds timeout) const {
+        return e2e::WaitFor<RequestRecord>(
+            [&]() -> std::optional<RequestRecord> {
+                size_t seen = 0;
                 for (auto& record : portal.RequestsTo("/log")) {
-                    if (record.QueryValue("frame_version") && record.localPort == portal.FramePort()) found.push_back(record);
+                    if (record.QueryValue(key) && record.localPort == port && ++seen == count) return std::move(record);
                 }
-                if (found.size() >= count) report = std::move(found[count - 1]);
-                return report.has_value();
+                return std::nullopt;
             },
             timeout);
-        return report;
     }
 
     // Polls until the game window's name is the given one.

@@ -8,17 +8,10 @@
 #include <map>
 #include <string_view>
 
-#include "Artifacts.h"
 #include "CaptionButton.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "FrameActions.h"
-#include "LauncherWindow.h"
-#include "PortalServer.h"
+#include "GameWindowFixture.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
-#include "SignInPage.h"
 
 using namespace std::chrono_literals;
 using e2e::CaptionButton;
@@ -43,41 +36,21 @@ constexpr double kFaceTolerance = 8.0;
 
 bool Near(int actual, int expected) { return std::abs(actual - expected) <= kTolerance; }
 
-class GameWindowFrame : public ::testing::Test {
+// Quick-entered from the sign-in page, the game window maximised with its frame and page
+// painted.
+class GameWindowFrame : public game_window_test::GameWindow {
 protected:
     void SetUp() override {
-        portal.Start();
+        GameWindow::SetUp();
         // The tray first: the client's icon falls back to it when it starts.
-        tray = std::make_unique<e2e::TrayHost>(display);
-        ASSERT_TRUE(tray->WaitUntilShown()) << "trayer did not show its panel:\n" << tray->Log();
-        EnterGame();
-    }
-
-    // Starts the client, quick-enters from the sign-in page and waits until the game
-    // window is maximised with its frame and page painted.
-    void EnterGame() {
-        install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-            .configLines = {"page=" + portal.Url("/login.html?game=varnholt"), "home=" + portal.Url("/home.html"),
-                            "charge=" + portal.Url("/charge.html")}});
-        const auto launcher = e2e::LauncherWindow::Start(*install, display);
-        ASSERT_TRUE(launcher.has_value()) << install->Output();
-        const e2e::SignInPage signIn(display, *launcher);
-        ASSERT_TRUE(signIn.WaitUntilShown(e2e::ArtifactPath(Name() + "-signin.png"))) << install->Output();
-        ASSERT_TRUE(signIn.Click(layout::kQuickEnterButton));
-
-        const auto window = display.WaitForWindow("^Varnholt - ", 60s);
-        ASSERT_TRUE(window.has_value()) << install->Output();
-        game = *window;
+        ASSERT_NO_FATAL_FAILURE(StartTray());
+        ASSERT_NO_FATAL_FAILURE(EnterGame());
         ASSERT_TRUE(WaitForMaximised(30s)) << Evidence("entry");
         ASSERT_TRUE(e2e::WaitUntil([&] { return PagePainted(); }, 30s)) << Evidence("entry");
         for (const CaptionButton& button : caption::kButtons) {
             ASSERT_TRUE(WaitForFace(button, kNormal, 10s)) << button.name;
         }
     }
-
-    static std::string Name() { return e2e::CurrentTestName(); }
-
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(display, install.get(), tag); }
 
     e2e::WindowGeometry Window() const { return display.Geometry(game).value_or(e2e::WindowGeometry{}); }
 
@@ -96,9 +69,9 @@ protected:
     // The game page's dark header has replaced the web view's white.
     bool PagePainted() const {
         const ScreenPoint at = InWindow(Window().width / 2, kCaptionHeight + 12);
-        const auto area = actions.Capture({at.x, at.y, 1, 1}, e2e::ArtifactPath(Name() + "-page.png"));
-        if (!area) return false;
-        const e2e::Rgb pixel = area->Pixel(at.x, at.y);
+        const auto shot = actions.Capture({at.x, at.y, 1, 1}, e2e::ArtifactPath(Name() + "-page.png"));
+        if (!shot) return false;
+        const e2e::Rgb pixel = shot->Pixel(at.x, at.y);
         return pixel.r < 80 && pixel.g < 80 && pixel.b < 80;
     }
 
@@ -111,12 +84,12 @@ protected:
     // How far the button drawn on screen is from each of its strip's frames.
     std::vector<double> FaceDistances(const CaptionButton& button) {
         const PixelRect rect = button.OnScreen(Window());
-        const auto area = actions.Capture(rect, e2e::ArtifactPath(Name() + "-face.png"));
-        if (!area) return {};
+        const auto shot = actions.Capture(rect, e2e::ArtifactPath(Name() + "-face.png"));
+        if (!shot) return {};
         // The label covers the middle of a labelled face; its 3-pixel rim shows the frame.
         const std::optional<PixelRect> label =
             button.labelled ? std::optional<PixelRect>(PixelRect{3, 3, rect.width - 6, rect.height - 6}) : std::nullopt;
-        return Strip(button.strip).Distances(*area, {rect.x, rect.y, rect.width, rect.height}, label);
+        return Strip(button.strip).Distances(*shot, {rect.x, rect.y, rect.width, rect.height}, label);
     }
 
     ::testing::AssertionResult WaitForFace(const CaptionButton& button, Face face,
@@ -204,12 +177,7 @@ protected:
         EXPECT_EQ(picture.Height(), Window().height) << file;
     }
 
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    std::unique_ptr<e2e::TrayHost> tray;
-    std::unique_ptr<e2e::ClientInstall> install;
     e2e::FrameActions actions{display};
-    e2e::WindowId game = 0;
     std::map<int, e2e::ButtonStrip> strips;
 };
 
@@ -400,12 +368,12 @@ TEST_F(GameWindowFrame, NarrowedAllTheWayTheCaptionKeepsTheIconSomeTitleAndEvery
     }
     // The title's first characters are drawn in white between the icon and the buttons.
     const PixelRect title{narrow.x + 60, narrow.y + 12, 40, 18};
-    const auto area = actions.Capture(title, e2e::ArtifactPath(Name() + "-title.png"));
-    ASSERT_TRUE(area.has_value());
+    const auto shot = actions.Capture(title, e2e::ArtifactPath(Name() + "-title.png"));
+    ASSERT_TRUE(shot.has_value());
     int white = 0;
     for (int y = title.y; y < title.y + title.height; ++y) {
         for (int x = title.x; x < title.x + title.width; ++x) {
-            white += area->Pixel(x, y).Near({255, 255, 255}, 40) ? 1 : 0;
+            white += shot->Pixel(x, y).Near({255, 255, 255}, 40) ? 1 : 0;
         }
     }
     EXPECT_GT(white, 20) << "no title; " << Evidence("title");

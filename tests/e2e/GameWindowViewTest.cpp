@@ -8,17 +8,11 @@
 #include <cstdlib>
 #include <functional>
 
-#include "Artifacts.h"
 #include "CaptionButton.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "FrameActions.h"
+#include "ClientFixture.h"
 #include "LauncherGold.h"
-#include "PortalServer.h"
 #include "ScreenImage.h"
 #include "ScreenLayout.h"
-#include "SessionBus.h"
 #include "WindowManagerClose.h"
 
 using namespace std::chrono_literals;
@@ -33,26 +27,21 @@ constexpr e2e::Rgb kFrameBody{20, 17, 15};
 // scroll-play.html's one colour.
 constexpr e2e::Rgb kScrollPage{28, 24, 21};
 
-class GameWindowView : public ::testing::Test {
+class GameWindowView : public e2e::ClientFixture {
 protected:
-    void SetUp() override { portal.Start(); }
-
     // Starts the client on a launcher page that hands over this game address at once.
-    void Start(const std::string& gameAddress, e2e::DisplaySession::Options displayOptions = {},
-               const e2e::Environment* environment = nullptr, const std::vector<std::string>& arguments = {}) {
-        display = std::make_unique<e2e::DisplaySession>(displayOptions);
-        install = std::make_unique<e2e::ClientInstall>(
-            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl(gameAddress)}});
-        install->Start(*display, arguments, environment);
+    void Start(const std::string& gameAddress, const std::vector<std::string>& arguments = {}) {
+        Install({"page=" + portal.EntryUrl(gameAddress)});
+        LaunchInstalled(arguments);
     }
 
     // Waits for the game window, by name, maximised over the whole display.
     bool WaitForGameWindow(const std::string& namePattern) {
         return e2e::WaitUntil(
             [&] {
-                for (const e2e::WindowId window : display->ProcessWindows(install->Pid(), namePattern)) {
-                    const auto geometry = display->Geometry(window);
-                    if (geometry && geometry->width == display->Width()) {
+                for (const e2e::WindowId window : display.ProcessWindows(install->Pid(), namePattern)) {
+                    const auto geometry = display.Geometry(window);
+                    if (geometry && geometry->width == display.Width()) {
                         game = window;
                         area = *geometry;
                         return true;
@@ -65,11 +54,6 @@ protected:
 
     e2e::ScreenPoint InWindow(int x, int y) const { return {area.x + x, area.y + y}; }
 
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    std::unique_ptr<e2e::DisplaySession> display;
-    std::unique_ptr<e2e::ClientInstall> install;
     e2e::WindowId game = 0;
     e2e::WindowGeometry area;
 };
@@ -99,10 +83,9 @@ bool Inside(const e2e::PixelRect& rect, const std::string& strayPixel) {
 // On a desktop with a compositor and a session bus; the portal holds the first page back
 // until the test lets it come, and holds the reload back too.
 TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithALoadingIndicationUntilItPaints) {
-    e2e::SessionBus bus;
-    e2e::Environment desktop;
-    desktop.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    Start(portal.Url("/hang?then=/game/scroll-play.html"), {.compositor = true}, &desktop);
+    display.StartCompositor();
+    bus = std::make_unique<e2e::SessionBus>();
+    Start(portal.Url("/hang?then=/game/scroll-play.html"));
     ASSERT_TRUE(WaitForGameWindow("^Varnholt$")) << Evidence("no-window");
     ASSERT_TRUE(portal.WaitForRequest("/hang", 30s).has_value()) << install->Output();
 
@@ -113,7 +96,7 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
     const e2e::PixelRect middle{client.x + client.width / 2 - 60, client.y + client.height / 2 - 40, 120, 80};
     const auto shotFile = e2e::ArtifactPath(e2e::CurrentTestName() + ".png");
     const auto caption = InWindow(area.width / 2, kCaptionHeight / 2);
-    const auto waiting = display->WaitForScreen(
+    const auto waiting = display.WaitForScreen(
         [&](const e2e::ScreenImage& shot) {
             const e2e::Rgb frame = shot.Pixel(caption.x, caption.y);
             return frame.r + frame.g + frame.b > 30 && shot.CountMatching(middle, e2e::IsLauncherGold) >= 20;
@@ -128,10 +111,10 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
 
     // The page comes and paints: nothing of the indication stays over it.
     portal.AnswerHeldRequests();
-    ASSERT_TRUE(display->WaitForWindow("^scroll 0,0$", 60s).has_value()) << Evidence("no-page");
+    ASSERT_TRUE(display.WaitForWindow("^scroll 0,0$", 60s).has_value()) << Evidence("no-page");
     const auto pageShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png");
     const auto isPage = [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); };
-    const auto painted = display->WaitForScreen(
+    const auto painted = display.WaitForScreen(
         [&](const e2e::ScreenImage& shot) { return shot.CountMatching(middle, isPage) == middle.width * middle.height; },
         pageShot, 60s);
     ASSERT_TRUE(painted.has_value()) << Evidence("no-page-shot");
@@ -141,13 +124,13 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
     // "刷新" goes to the game address again, which the portal holds back: the page stays on
     // screen as it was, with no indication over it.
     const size_t requestsBefore = portal.CountRequests("/hang");
-    ASSERT_TRUE(display->ClickAt(caption::kReload.Centre(area)));
+    ASSERT_TRUE(display.ClickAt(caption::kReload.Centre(area)));
     ASSERT_TRUE(portal.WaitForRequests("/hang", requestsBefore + 1, 60s)) << Evidence("no-reload");
     // An absence has no moment to wait for: the reload is held back, so every screenshot
     // taken while it is pending must show the page, and three of them span its first frames.
     for (int shot = 0; shot < 3; ++shot) {
         const auto reloadShot = e2e::ArtifactPath(e2e::CurrentTestName() + "-reload.png");
-        ASSERT_TRUE(display->Screenshot(reloadShot));
+        ASSERT_TRUE(display.Screenshot(reloadShot));
         ASSERT_EQ(e2e::ScreenImage::Load(reloadShot).CountMatching(middle, isPage), middle.width * middle.height)
             << "the loading indication came back for the reload; see " << reloadShot;
     }
@@ -156,14 +139,14 @@ TEST_F(GameWindowView, WhileTheFirstPageLoadsTheClientAreaIsTheFramesColourWithA
 // A first page slower than the slow notice: its "重试" has the keys while it shows (F5 there
 // asks again), and the page has them once it comes, without a click.
 TEST_F(GameWindowView, AfterTheSlowNoticeTheKeysAreThePagesAgain) {
-    Start(portal.Url("/hang?then=/game/scroll-play.html"), {}, nullptr, {"--verbose"});
+    Start(portal.Url("/hang?then=/game/scroll-play.html"), {"--verbose"});
     ASSERT_TRUE(e2e::WaitUntil([&] { return install->Output().find("page slow, retry offered") != std::string::npos; },
                                60s))
         << install->Output();
     ASSERT_TRUE(e2e::WaitUntil(
         [&] {
             if (portal.CountRequests("/hang") >= 2) return true;
-            display->Key("F5");  // again when a loaded machine lost it
+            display.Key("F5");  // again when a loaded machine lost it
             return portal.WaitForRequests("/hang", 2, 3s);
         },
         60s))
@@ -173,13 +156,13 @@ TEST_F(GameWindowView, AfterTheSlowNoticeTheKeysAreThePagesAgain) {
     ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-page");
     const auto middle = InWindow(area.width / 2, area.height / 2);
     const auto isPage = [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); };
-    const auto painted = display->WaitForPixel(middle.x, middle.y, isPage, e2e::ArtifactPath(e2e::CurrentTestName() + ".png"));
+    const auto painted = display.WaitForPixel(middle.x, middle.y, isPage, e2e::ArtifactPath(e2e::CurrentTestName() + ".png"));
     ASSERT_TRUE(painted && isPage(painted->Pixel(middle.x, middle.y))) << Evidence("unpainted");
     // Pressed again while the notice may still be going with the keys.
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {
-            display->Key("Next");
-            return e2e::WaitUntil([&] { return display->WindowName(game) != "scroll 0,0"; }, 2s);
+            display.Key("Next");
+            return e2e::WaitUntil([&] { return display.WindowName(game) != "scroll 0,0"; }, 2s);
         },
         30s))
         << "Page Down did not reach the page; " << Evidence("keys");
@@ -189,10 +172,10 @@ TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollB
     Start(portal.Url("/game/scroll-play.html"));
     ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-window");
     const auto middle = InWindow(area.width / 2, area.height / 2);
-    const auto painted = display->WaitForPixel(middle.x, middle.y, [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); },
+    const auto painted = display.WaitForPixel(middle.x, middle.y, [](const e2e::Rgb& c) { return c.Near(kScrollPage, 6); },
                                                e2e::ArtifactPath(e2e::CurrentTestName() + "-page.png"));
     ASSERT_TRUE(painted && painted->Pixel(middle.x, middle.y).Near(kScrollPage, 6)) << Evidence("unpainted");
-    ASSERT_TRUE(display->ClickAt(middle));
+    ASSERT_TRUE(display.ClickAt(middle));
 
     // Scroll bars show at the view's right and bottom edges, most of all while it scrolls
     // and while the pointer is near them.
@@ -202,7 +185,7 @@ TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollB
                                     area.width - 2 * kBorder, 20};
     const auto expectNoBars = [&](const std::string& after) {
         const auto file = e2e::ArtifactPath(e2e::CurrentTestName() + "-" + after + ".png");
-        ASSERT_TRUE(display->Screenshot(file));
+        ASSERT_TRUE(display.Screenshot(file));
         const auto shot = e2e::ScreenImage::Load(file);
         for (const auto& edge : {rightEdge, bottomEdge}) {
             const auto stray = StrayPixels(shot, edge, kScrollPage, 2);
@@ -214,23 +197,23 @@ TEST_F(GameWindowView, APageLargerThanTheViewScrollsByKeysAndWheelWithoutScrollB
         return e2e::WaitUntil([&] {
             int x = 0;
             int y = 0;
-            return std::sscanf(display->WindowName(game).c_str(), "scroll %d,%d", &x, &y) == 2 && check(x, y);
+            return std::sscanf(display.WindowName(game).c_str(), "scroll %d,%d", &x, &y) == 2 && check(x, y);
         }, 30s);
     };
 
-    ASSERT_TRUE(display->Key("Next"));
+    ASSERT_TRUE(display.Key("Next"));
     ASSERT_TRUE(scrolledTo([](int, int y) { return y > 0; })) << "Page Down did not scroll; " << Evidence("keys");
-    ASSERT_TRUE(display->MovePointer({rightEdge.x + 10, middle.y}));
+    ASSERT_TRUE(display.MovePointer({rightEdge.x + 10, middle.y}));
     expectNoBars("page-down");
 
-    const std::string byKeys = display->WindowName(game);
-    ASSERT_TRUE(display->MovePointer(middle));
-    ASSERT_TRUE(display->ClickAt(middle, 5));  // the wheel, one notch down
-    ASSERT_TRUE(scrolledTo([&](int, int) { return display->WindowName(game) != byKeys; }))
+    const std::string byKeys = display.WindowName(game);
+    ASSERT_TRUE(display.MovePointer(middle));
+    ASSERT_TRUE(display.ClickAt(middle, 5));  // the wheel, one notch down
+    ASSERT_TRUE(scrolledTo([&](int, int) { return display.WindowName(game) != byKeys; }))
         << "the wheel did not scroll; " << Evidence("wheel");
-    ASSERT_TRUE(display->Key("Right"));
+    ASSERT_TRUE(display.Key("Right"));
     ASSERT_TRUE(scrolledTo([](int x, int) { return x > 0; })) << "Right did not scroll; " << Evidence("right");
-    ASSERT_TRUE(display->MovePointer({middle.x, bottomEdge.y + 10}));
+    ASSERT_TRUE(display.MovePointer({middle.x, bottomEdge.y + 10}));
     expectNoBars("right");
 }
 
@@ -282,11 +265,11 @@ int Distance(int ax, int ay, int bx, int by) {
 TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
     Start(portal.Url("/game/scroll-play.html"));
     ASSERT_TRUE(WaitForGameWindow("^scroll 0,0$")) << Evidence("no-window");
-    const e2e::FrameActions actions(*display);
 
+    const e2e::FrameActions actions(display);
     // Transient for the game window, modal, centred on it; its whole title shows.
     const auto expectOwnedBox = [&](const std::string& title) -> std::optional<e2e::WindowId> {
-        const auto box = display->WaitForWindow("^" + title + "$", 30s);
+        const auto box = display.WaitForWindow("^" + title + "$", 30s);
         if (!box) {
             ADD_FAILURE() << "no box " << title << "; " << Evidence("no-box");
             return std::nullopt;
@@ -298,22 +281,22 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
         EXPECT_TRUE(actions.HasNetWmState(*box, "_NET_WM_STATE_MODAL")) << title;
         e2e::WindowGeometry geometry;
         EXPECT_TRUE(e2e::WaitUntil([&] {
-            geometry = PlaceOf(*display, *box).value_or(e2e::WindowGeometry{});
+            geometry = PlaceOf(display, *box).value_or(e2e::WindowGeometry{});
             return Distance(geometry.x + geometry.width / 2, geometry.y + geometry.height / 2, area.x + area.width / 2,
                             area.y + area.height / 2) < 40;
         }, 10s)) << title << " at " << geometry.x << "," << geometry.y << " " << geometry.width << "x" << geometry.height
                  << " is not centred on the game window at " << area.x << "," << area.y << " " << area.width << "x"
                  << area.height << "; " << Evidence("off-centre");
-        const int needed = WidthForWholeTitle(*display, actions, *box, title);
+        const int needed = WidthForWholeTitle(display, actions, *box, title);
         EXPECT_GT(needed, 0) << "no frame extents for " << title;
         EXPECT_GE(geometry.width, needed) << "the title bar cuts \"" << title << "\"; " << Evidence(title);
         return box;
     };
     const auto answer = [&](e2e::WindowId box, const std::string& keys) {
-        EXPECT_TRUE(display->Activate(box) && display->Key(keys) && display->WaitForWindowGone(box, 30s));
+        EXPECT_TRUE(display.Activate(box) && display.Key(keys) && display.WaitForWindowGone(box, 30s));
     };
 
-    ASSERT_TRUE(display->ClickAt(caption::kClearCache.Centre(area)));
+    ASSERT_TRUE(display.ClickAt(caption::kClearCache.Centre(area)));
     const auto question = expectOwnedBox("清理提示");
     ASSERT_TRUE(question.has_value());
     answer(*question, "alt+y");
@@ -322,7 +305,7 @@ TEST_F(GameWindowView, MessageBoxesBelongToTheGameWindow) {
     ASSERT_TRUE(done.has_value());
     answer(*done, "Return");
 
-    ASSERT_TRUE(e2e::CloseUntilWindowShows(*display, game, "^关闭提示$", 60s).has_value());
+    ASSERT_TRUE(e2e::CloseUntilWindowShows(display, game, "^关闭提示$", 60s).has_value());
     const auto closing = expectOwnedBox("关闭提示");
     ASSERT_TRUE(closing.has_value());
     answer(*closing, "alt+n");

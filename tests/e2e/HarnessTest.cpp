@@ -11,10 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
@@ -35,47 +36,30 @@ using e2e::ScreenImage;
 
 namespace {
 
-// A probe window on the display, with its report lines.
-class ProbeWindow : public e2e::DisplayProgram {
-public:
-    ProbeWindow(const DisplaySession& display, const e2e::TempDirectory& scratch, std::vector<std::string> arguments)
-        : DisplayProgram(display, WithProgram(std::move(arguments)), scratch.Path() / "probe.log") {}
-
-private:
-    static std::vector<std::string> WithProgram(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), VARNHOLT_E2E_PROBE_WINDOW);
-        return arguments;
-    }
-};
-
-// "pid state name" of each process still in the group, for failure messages.
+// "pid (name) state" of each process still in the group, for failure messages.
 std::string GroupMembers(pid_t group) {
     std::string members;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // pid (name) state ppid pgrp ...
-        const size_t close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = '?';
-        long parent = 0;
-        long processGroup = 0;
-        rest >> state >> parent >> processGroup;
-        if (processGroup == group) members += line.substr(0, close + 1) + " " + state + "\n";
+    for (const e2e::ProcessEntry& process : e2e::ListProcesses()) {
+        if (process.group == group) {
+            members += std::to_string(process.pid) + " (" + process.name + ") " + process.state + "\n";
+        }
     }
     return members;
 }
 
 class Harness : public ::testing::Test {
 protected:
+    // A probe window on the display, its report lines in a file of the test's.
+    e2e::ProbeWindow Probe(const std::vector<std::string>& arguments, const std::string& log = "probe.log") const {
+        return e2e::ProbeWindow(display, arguments, scratch.Path() / log);
+    }
+
     e2e::TempDirectory scratch{"varnholt-harness-test"};
     DisplaySession display;
 };
 
 TEST_F(Harness, FindsACentredUndecoratedWindowWithItsExactGeometry) {
-    ProbeWindow probe(display, scratch, {"--title", "Varnholt Probe", "--size", "1016x680", "--undecorated", "--center"});
+    auto probe = Probe({"--title", "Varnholt Probe", "--size", "1016x680", "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Varnholt Probe$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     EXPECT_EQ(display.WindowName(*window), "Varnholt Probe");
@@ -92,7 +76,7 @@ TEST_F(Harness, FindsACentredUndecoratedWindowWithItsExactGeometry) {
 }
 
 TEST_F(Harness, ReadsWindowNamesAsUtf8AndSeesDecorations) {
-    ProbeWindow probe(display, scratch, {"--title", "Varnholt - 风暴要塞"});
+    auto probe = Probe({"--title", "Varnholt - 风暴要塞"});
     const auto window = display.WaitForWindow("^Varnholt - ", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     EXPECT_EQ(display.WindowName(*window), "Varnholt - 风暴要塞");
@@ -104,7 +88,7 @@ TEST_F(Harness, ReadsWindowNamesAsUtf8AndSeesDecorations) {
 }
 
 TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
-    ProbeWindow probe(display, scratch, {"--title", "Painted", "--size", "400x300", "--color", "#c02020",
+    auto probe = Probe({"--title", "Painted", "--size", "400x300", "--color", "#c02020",
                                          "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Painted$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
@@ -112,13 +96,8 @@ TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
     const auto whole = e2e::ArtifactPath("HarnessScreenshot.png");
     const Rgb red{0xc0, 0x20, 0x20};
     // Painting may lag the mapping a little.
-    std::optional<ScreenImage> image;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        ASSERT_TRUE(display.Screenshot(whole));
-        image = ScreenImage::Load(whole);
-        if (image->Pixel(960, 540) == red) break;
-        std::this_thread::sleep_for(100ms);
-    }
+    const auto image = display.WaitForPixel(960, 540, [&](const Rgb& pixel) { return pixel == red; }, whole);
+    ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->Width(), 1920);
     EXPECT_EQ(image->Height(), 1080);
     EXPECT_EQ(image->Pixel(960, 540).Hex(), "#c02020");
@@ -139,7 +118,7 @@ TEST_F(Harness, ScreenshotsShowWhatIsOnScreen) {
 }
 
 TEST_F(Harness, ClicksAndKeysReachTheWindow) {
-    ProbeWindow probe(display, scratch, {"--title", "Input", "--size", "400x300", "--undecorated", "--center"});
+    auto probe = Probe({"--title", "Input", "--size", "400x300", "--undecorated", "--center"});
     const auto window = display.WaitForWindow("^Input$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
     const auto geometry = display.Geometry(*window);
@@ -158,10 +137,9 @@ TEST_F(Harness, ClicksAndKeysReachTheWindow) {
 }
 
 TEST_F(Harness, TheWindowManagerClosesTheFocusedWindowOnAltF4) {
-    ProbeWindow other(display, scratch, {"--title", "Bystander", "--size", "200x100"});
+    auto other = Probe({"--title", "Bystander", "--size", "200x100"});
     ASSERT_TRUE(display.WaitForWindow("^Bystander$", 20s).has_value());
-    e2e::TempDirectory secondScratch("varnholt-harness-test");
-    ProbeWindow probe(display, secondScratch, {"--title", "Closing", "--undecorated", "--close-code", "7"});
+    auto probe = Probe({"--title", "Closing", "--undecorated", "--close-code", "7"}, "closing.log");
     const auto window = display.WaitForWindow("^Closing$", 20s);
     ASSERT_TRUE(window.has_value()) << probe.Log();
 

@@ -55,19 +55,14 @@ protected:
 
     // The body of the first /log?entry=<kind> report of entry.html.
     std::optional<std::string> WaitForEntryReport(const std::string& kind, std::chrono::milliseconds timeout) const {
-        std::optional<std::string> body;
-        e2e::WaitUntil(
-            [&] {
+        return e2e::WaitFor<std::string>(
+            [&]() -> std::optional<std::string> {
                 for (const auto& record : portal.RequestsTo("/log")) {
-                    if (record.QueryValue("entry") == kind) {
-                        body = record.body;
-                        return true;
-                    }
+                    if (record.QueryValue("entry") == kind) return record.body;
                 }
-                return false;
+                return std::nullopt;
             },
             timeout);
-        return body;
     }
 
     // Waits for the client's exit and fails on any window besides the launcher meanwhile.

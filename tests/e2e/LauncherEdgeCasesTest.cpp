@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
-#include "ChildProcess.h"
+#include "DisplayProgram.h"
 #include "LauncherEdgeCasesFixture.h"
 #include "TempDirectory.h"
 #include "WindowManagerClose.h"
@@ -19,45 +18,20 @@ using namespace launcher_edge_cases;
 namespace {
 
 // A bare window of one colour filling the screen, behind the launcher, reporting the clicks
-// that reach it (e2e-probe-window, built beside the call recorder).
-class Backdrop {
+// that reach it.
+class Backdrop : public e2e::ProbeWindow {
 public:
     static constexpr e2e::Rgb kColor{0x20, 0xc0, 0x40};
 
     Backdrop(const e2e::DisplaySession& display, const e2e::TempDirectory& scratch)
-        : m_log(scratch.Path() / "backdrop.log") {
-        e2e::ChildProcess::Options options;
-        options.argv = {(std::filesystem::path(VARNHOLT_E2E_CALL_RECORDER).parent_path() / "e2e-probe-window").string(),
-                        "--title", "Backdrop", "--size",
-                        std::to_string(display.Width()) + "x" + std::to_string(display.Height()), "--undecorated",
-                        "--color", kColor.Hex()};
-        options.environment = display.ClientEnvironment();
-        options.outputFile = m_log;
-        m_process = std::make_unique<e2e::ChildProcess>(options);
-    }
-
-    // Its report lines so far.
-    std::vector<std::string> Lines() const {
-        std::ifstream in(m_log);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    }
+        : ProbeWindow(display,
+                      {"--title", "Backdrop", "--size", std::to_string(display.Width()) + "x" + std::to_string(display.Height()),
+                       "--undecorated", "--color", kColor.Hex()},
+                      scratch.Path() / "backdrop.log") {}
 
     std::optional<std::string> WaitForLineStarting(const std::string& prefix, std::chrono::milliseconds timeout) const {
-        const auto deadline = Clock::now() + timeout;
-        do {
-            for (const auto& line : Lines()) {
-                if (line.rfind(prefix, 0) == 0) return line;
-            }
-            std::this_thread::sleep_for(50ms);
-        } while (Clock::now() < deadline);
-        return std::nullopt;
+        return Output().WaitForLine([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, timeout);
     }
-
-private:
-    std::filesystem::path m_log;
-    std::unique_ptr<e2e::ChildProcess> m_process;
 };
 
 // A portal that does not answer: the panel, which the artwork leaves black, says that the
@@ -209,7 +183,7 @@ TEST_F(LauncherEdgeCases, ShowsItsPictureAndLetsItsTransparentPartsThrough) {
     // so time is the condition: a stray click arrives within a few milliseconds of the one seen.
     std::this_thread::sleep_for(300ms);
     std::vector<std::string> clicks;
-    for (const auto& line : backdrop.Lines()) {
+    for (const auto& line : backdrop.Output().Lines()) {
         if (line.rfind("click ", 0) == 0) clicks.push_back(line);
     }
     EXPECT_EQ(clicks, std::vector<std::string>{expectedClick});

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AccessibleButtons.h"
 #include "DownloadingGamePage.h"
+#include "SessionBus.h"
 
 namespace game_window_test {
 namespace {
@@ -39,6 +41,21 @@ protected:
                "link.addEventListener('click',function(){setTimeout(function(){link.href=targets[++n]||'#';},0);});";
     }
 };
+
+// The words of labels (a message box's text), one after another.
+std::string TextOf(const std::vector<e2e::AccessibleButton>& labels) {
+    std::string text;
+    for (const auto& label : labels) text += label.name + "\n";
+    return text;
+}
+
+// What follows the first `before` in the text up to `after`; empty when either is missing.
+std::string TextBetween(const std::string& text, const std::string& before, const std::string& after) {
+    const size_t start = text.find(before);
+    if (start == std::string::npos) return {};
+    const size_t end = text.find(after, start + before.size());
+    return end == std::string::npos ? std::string() : text.substr(start + before.size(), end - start - before.size());
+}
 
 bool IsExecutable(const std::filesystem::path& file) {
     struct stat info {};
@@ -142,21 +159,43 @@ TEST_F(PageDemands, ALongNameIsCutSoThatTheFileCanBeWritten) {
 
 // The desktop's settings name a file, not a folder, for downloads: with the home folder's
 // Downloads no folder either, the player is told the file cannot be saved and why; once
-// that one can be made, files go there.
+// that one can be made, files go there, and the question says which folder was passed over
+// and why. The log says so both times. The words are read as a screen reader reads them.
 TEST_F(PageDemands, AnUnusableDownloadFolderIsToldAndTheHomeDownloadsTakeItsPlace) {
+    bus = std::make_unique<e2e::SessionBus>();
+    clientEnvironment = e2e::AccessibleButtons::ClientEnvironment(*bus);
     ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({"/download?name=one.bin&size=10&attachment=1",
                                            "/download?name=two.bin&size=10&attachment=1"})));
+    const e2e::AccessibleButtons accessible(display, *bus, install->Pid());
     std::ofstream(DownloadFolder()) << "a file where the folder should be";
     const auto homeDownloads = install->HomeDirectory() / "Downloads";
     std::ofstream(homeDownloads) << "a file too";
+    // The question's words once they name the desktop's folder as passed over, for the reason given.
+    const auto questionNamesIt = [&](const std::string& reason) {
+        const std::string passedOver = "“" + DownloadFolder().string() + "”无法使用：" + reason + "。";
+        const std::string words = TextOf(accessible.WaitFor(
+            [&](const auto& labels) { return TextOf(labels).find(passedOver) != std::string::npos; }, 60s,
+            e2e::AccessibleButtons::Kind::Labels));
+        if (words.find(passedOver) != std::string::npos) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "no " << passedOver << " in the question's words:\n" << words;
+    };
 
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
-    ASSERT_TRUE(AnswerAfterAPause("下载失败", "Return")) << "no word that nothing can be saved; " << Evidence("no-folder");
+    ASSERT_TRUE(display.WaitForWindow("^下载失败$", 60s).has_value()) << "no word that nothing can be saved; " << Evidence("no-folder");
+    // The log names the desktop's folder and the system's reason, in the player's language.
+    const std::string noFolder = "no folder for downloads can take files (" + DownloadFolder().string() + " cannot be used: ";
+    const std::string reason = TextBetween(install->Output(), noFolder, ")");
+    EXPECT_FALSE(reason.empty()) << install->Output();
+    ASSERT_TRUE(AnswerAfterAPause("下载失败", "Return")) << Evidence("no-folder");
     EXPECT_TRUE(display.ProcessWindows(install->Pid(), "^下载文件$").empty());
-    EXPECT_NE(install->Output().find("cannot be used"), std::string::npos) << install->Output();
 
     std::filesystem::remove(homeDownloads);
     ASSERT_TRUE(ClickUntilRequested("/download", 2)) << Diagnostics();
+    ASSERT_TRUE(display.WaitForWindow("^下载文件$", 60s).has_value()) << Evidence("question");
+    EXPECT_TRUE(questionNamesIt(reason)) << Evidence("question");
+    const std::string elsewhere = "the download folder " + DownloadFolder().string() + " cannot be used (" + reason +
+                                  "); files go to " + homeDownloads.string();
+    EXPECT_NE(install->Output().find(elsewhere), std::string::npos) << install->Output();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
     ASSERT_EQ(SaveOutcome(), "下载完成") << Evidence("outcome");
     EXPECT_TRUE(std::filesystem::exists(homeDownloads / "two.bin"));

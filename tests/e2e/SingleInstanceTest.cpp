@@ -8,6 +8,7 @@
 
 #include "Artifacts.h"
 #include "ChildProcess.h"
+#include "ClientFixture.h"
 #include "ClientInstall.h"
 #include "DisplaySession.h"
 #include "FrameActions.h"
@@ -20,22 +21,23 @@ using namespace std::chrono_literals;
 namespace {
 
 // Starts on one desktop session's bus, each from an installation of its own.
-class SingleInstanceOnABus : public ::testing::Test {
+class SingleInstanceOnABus : public e2e::ClientFixture {
 protected:
+    SingleInstanceOnABus() { bus = std::make_unique<e2e::SessionBus>(); }
+
     // The installations name the portal's address, which it has once started.
     void SetUp() override {
-        portal.Start();
-        const std::vector<std::string> config = {"page=" + portal.Url("/login.html?game=varnholt")};
+        ClientFixture::SetUp();
+        const std::vector<std::string> config = {SignInPageSetting()};
         firstInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
         secondInstall = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{.configLines = config});
     }
 
-    void Start(e2e::ClientInstall& install) { install.Start(display, {}, &onTheBus); }
+    void Start(e2e::ClientInstall& which) {
+        const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+        which.Start(display, {}, &onTheBus);
+    }
 
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
-    e2e::SessionBus bus;
-    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
     std::unique_ptr<e2e::ClientInstall> firstInstall;
     std::unique_ptr<e2e::ClientInstall> secondInstall;
 };
@@ -44,19 +46,19 @@ TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
     e2e::ClientInstall& first = *firstInstall;
     e2e::ClientInstall& second = *secondInstall;
     Start(first);
-    const auto launcher = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 60s);
-    ASSERT_TRUE(launcher.has_value()) << first.Output();
+    const auto shown = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 60s);
+    ASSERT_TRUE(shown.has_value()) << first.Output();
     // Its class is the application id, which the desktop entry matches windows by.
     const auto windowClass =
-        e2e::ChildProcess::Run({"xprop", "-id", std::to_string(*launcher), "WM_CLASS"}, display.ClientEnvironment());
+        e2e::ChildProcess::Run({"xprop", "-id", std::to_string(*shown), "WM_CLASS"}, display.ClientEnvironment());
     EXPECT_EQ(windowClass.output, "WM_CLASS(STRING) = \"orvex-client\", \"example.varnholt.Client\"\n");
     // Its page is asked for once its picture is on screen.
     ASSERT_TRUE(portal.WaitForRequest("/login.html", 60s).has_value()) << first.Output();
     // The player put it out of sight.
-    ASSERT_TRUE(e2e::ChildProcess::Run({"xdotool", "windowminimize", std::to_string(*launcher)},
+    ASSERT_TRUE(e2e::ChildProcess::Run({"xdotool", "windowminimize", std::to_string(*shown)},
                                        display.ClientEnvironment())
                     .status.has_value());
-    ASSERT_TRUE(display.WaitForWindowGone(*launcher, 30s));
+    ASSERT_TRUE(display.WaitForWindowGone(*shown, 30s));
 
     Start(second);
     const auto status = second.WaitForExit(60s);
@@ -65,7 +67,7 @@ TEST_F(SingleInstanceOnABus, ASecondStartBringsTheRunningLauncherBackAndEnds) {
 
     const auto back = display.WaitForWindow(e2e::LauncherWindow::kNamePattern, 30s);
     ASSERT_TRUE(back.has_value()) << "the running launcher did not come back; " << first.Output();
-    EXPECT_EQ(*back, *launcher);
+    EXPECT_EQ(*back, *shown);
     EXPECT_EQ(display.Windows(e2e::LauncherWindow::kNamePattern).size(), 1u);
     EXPECT_TRUE(first.Running());
     EXPECT_EQ(portal.CountRequests("/login.html"), 1u) << "the second start loaded a page of its own";

@@ -5,15 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "Artifacts.h"
 #include "CaptionButton.h"
-#include "ChildProcess.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "FrameActions.h"
-#include "PortalServer.h"
-#include "SessionBus.h"
+#include "ClientFixture.h"
 
 using namespace std::chrono_literals;
 using e2e::ScreenPoint;
@@ -28,60 +21,50 @@ bool HasSanitizerReport(const std::string& output) {
            output.find("LeakSanitizer") != std::string::npos;
 }
 
-// A private session bus, as a desktop session has one.
-class TrayTest : public ::testing::Test {
+class TrayTest : public e2e::ClientFixture {
 protected:
-    void SetUp() override { portal.Start(); }
-
-    void StartTray() {
-        tray = std::make_unique<e2e::TrayHost>(*display);
-        ASSERT_TRUE(tray->WaitUntilShown()) << "trayer did not show its panel:\n" << tray->Log();
-    }
-
-    // The game window, straight from a start page that hands the launcher the game address.
-    void EnterGame(Tray withTray, const e2e::DisplaySession::Options& options = {}, const e2e::Environment* environment = nullptr) {
-        display = std::make_unique<e2e::DisplaySession>(options);
-        actions = std::make_unique<e2e::FrameActions>(*display);
+    // The game window, straight from a start page that hands the launcher the game address;
+    // on the session's bus when the test started one.
+    void EnterGame(Tray withTray) {
         if (withTray == Tray::XEmbed) {
             ASSERT_NO_FATAL_FAILURE(StartTray());
         }
-        install = std::make_unique<e2e::ClientInstall>(
-            e2e::ClientInstall::Options{.configLines = {"page=" + portal.EntryUrl(gamePage)}});
-        install->Start(*display, {}, environment);
-        const auto window = display->WaitForWindow("^Varnholt - ", 60s);
+        Install({"page=" + portal.EntryUrl(gamePage)});
+        LaunchInstalled();
+        const auto window = display.WaitForWindow("^Varnholt - ", 60s);
         ASSERT_TRUE(window.has_value()) << Evidence("entry");
         game = *window;
         ASSERT_TRUE(WaitForMaximised(30s)) << Evidence("entry");
     }
 
-    e2e::WindowGeometry Window() const { return display->Geometry(game).value_or(e2e::WindowGeometry{}); }
+    e2e::WindowGeometry Window() const { return display.Geometry(game).value_or(e2e::WindowGeometry{}); }
 
     bool WaitForMaximised(std::chrono::milliseconds timeout = 30s) const {
         return e2e::WaitUntil(
             [&] {
                 const auto window = Window();
-                return window.x == 0 && window.y == 0 && window.width == display->Width() && actions->IsViewable(game) &&
-                       actions->HasNetWmState(game, "_NET_WM_STATE_MAXIMIZED_VERT") &&
-                       !actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN");
+                return window.x == 0 && window.y == 0 && window.width == display.Width() && actions.IsViewable(game) &&
+                       actions.HasNetWmState(game, "_NET_WM_STATE_MAXIMIZED_VERT") &&
+                       !actions.HasNetWmState(game, "_NET_WM_STATE_HIDDEN");
             },
             timeout);
     }
 
     // Listed by the window manager, as taskbars show.
     bool Managed() const {
-        const auto managed = actions->ManagedWindows();
+        const auto managed = actions.ManagedWindows();
         return std::find(managed.begin(), managed.end(), game) != managed.end();
     }
 
     void Minimise() {
-        ASSERT_TRUE(actions->GlidePointer(e2e::caption::kMinimise.Centre(Window())));
-        ASSERT_TRUE(display->Click());
+        ASSERT_TRUE(actions.GlidePointer(e2e::caption::kMinimise.Centre(Window())));
+        ASSERT_TRUE(display.Click());
     }
 
     // Minimised into the tray: unmapped and out of the taskbar.
     void MinimiseIntoTheTray() {
         ASSERT_NO_FATAL_FAILURE(Minimise());
-        ASSERT_TRUE(display->WaitForWindowGone(game, 30s)) << Evidence("minimised");
+        ASSERT_TRUE(display.WaitForWindowGone(game, 30s)) << Evidence("minimised");
         ASSERT_TRUE(e2e::WaitUntil([&] { return !Managed(); }, 30s)) << Evidence("minimised");
     }
 
@@ -90,8 +73,8 @@ protected:
         std::optional<e2e::WindowGeometry> icon;
         e2e::WaitUntil(
             [&] {
-                const auto icons = actions->WindowsOfClass("^varnholt-client$");
-                if (!icons.empty()) icon = display->Geometry(icons.front());
+                const auto icons = actions.WindowsOfClass("^varnholt-client$");
+                if (!icons.empty()) icon = display.Geometry(icons.front());
                 return icon.has_value() && icon->width > 1;
             },
             30s);
@@ -102,8 +85,8 @@ protected:
     std::optional<e2e::WindowGeometry> OpenTrayMenu() {
         const auto icon = WaitForIcon();
         if (!icon) return std::nullopt;
-        if (!actions->GlidePointer(Centre(*icon)) || !display->Click(3)) return std::nullopt;
-        return actions->WaitForPopupMenu(30s);
+        if (!actions.GlidePointer(Centre(*icon)) || !display.Click(3)) return std::nullopt;
+        return actions.WaitForPopupMenu(30s);
     }
 
     static ScreenPoint Centre(const e2e::WindowGeometry& area) {
@@ -112,7 +95,7 @@ protected:
 
     // Picks the item this many quarters down the menu.
     ::testing::AssertionResult PickMenuItem(const e2e::WindowGeometry& menu, int quarters) const {
-        const auto picked = actions->PickMenuItem(menu, quarters, 30s);
+        const auto picked = actions.PickMenuItem(menu, quarters, 30s);
         if (!picked) return ::testing::AssertionFailure() << picked.message() << "; " << Evidence("menu");
         return picked;
     }
@@ -142,15 +125,7 @@ protected:
         return text;
     }
 
-    static std::string Name() { return e2e::CurrentTestName(); }
-
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(*display, install.get(), tag); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    std::unique_ptr<e2e::DisplaySession> display;
-    std::unique_ptr<e2e::TrayHost> tray;
-    std::unique_ptr<e2e::ClientInstall> install;
-    std::unique_ptr<e2e::FrameActions> actions;
+    e2e::FrameActions actions{display};
     e2e::WindowId game = 0;
     std::string gamePage = "/game/play.html";
 };
@@ -164,9 +139,9 @@ TEST_F(TrayTest, QuittingFromTheTrayMenuEndsThisInstanceCleanly) {
     ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
     ASSERT_TRUE(PickMenuItem(*menu, 3));  // 退出
 
-    const auto question = display->WaitForWindow("^关闭提示$", 30s);
+    const auto question = display.WaitForWindow("^关闭提示$", 30s);
     ASSERT_TRUE(question.has_value()) << Evidence("question");
-    ASSERT_TRUE(display->Activate(*question) && display->Key("alt+y"));
+    ASSERT_TRUE(display.Activate(*question) && display.Key("alt+y"));
     const auto status = install->WaitForExit(60s);
     // The new instance a confirmed close starts, ended by the test.
     const auto restarted = install->GuardOtherInstances(30s);
@@ -182,7 +157,7 @@ TEST_F(TrayTest, ADismissedTrayMenuStillShowsTheWindowMaximisedInFront) {
     const auto menu = OpenTrayMenu();
     ASSERT_TRUE(menu.has_value()) << "the tray menu did not open; " << Evidence("menu");
     // Closed without a choice: a click on the empty desktop beside the panel.
-    ASSERT_TRUE(actions->GlidePointer({display->Width() / 2, display->Height() / 2}) && display->Click());
+    ASSERT_TRUE(actions.GlidePointer({display.Width() / 2, display.Height() / 2}) && display.Click());
     EXPECT_TRUE(WaitForMaximised()) << Evidence("dismissed");
     EXPECT_TRUE(Managed()) << "not back in the taskbar";
     EXPECT_TRUE(install->Running());
@@ -192,20 +167,20 @@ TEST_F(TrayTest, MinimisingKeepsTheTaskbarEntryUntilATrayCanShowTheIcon) {
     ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::None));
     // No tray anywhere: an ordinary iconify, still in the taskbar.
     ASSERT_NO_FATAL_FAILURE(Minimise());
-    ASSERT_TRUE(e2e::WaitUntil([&] { return actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s))
+    ASSERT_TRUE(e2e::WaitUntil([&] { return actions.HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s))
         << Evidence("iconified");
     EXPECT_FALSE(e2e::WaitUntil([&] { return !Managed(); }, 3s)) << "withdrawn with no tray; " << Evidence("iconified");
 
     // A tray turns up: the next minimise goes into it.
     ASSERT_NO_FATAL_FAILURE(StartTray());
     ASSERT_TRUE(WaitForIcon().has_value()) << "no tray icon; " << Evidence("tray");
-    ASSERT_TRUE(display->Activate(game));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !actions->HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s));
+    ASSERT_TRUE(display.Activate(game));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !actions.HasNetWmState(game, "_NET_WM_STATE_HIDDEN"); }, 30s));
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
 
     // The tray goes away: the window comes back rather than staying out of reach.
     tray.reset();
-    EXPECT_TRUE(e2e::WaitUntil([&] { return actions->IsViewable(game) && Managed(); }, 30s))
+    EXPECT_TRUE(e2e::WaitUntil([&] { return actions.IsViewable(game) && Managed(); }, 30s))
         << "the window stayed hidden; " << Evidence("tray-gone");
 }
 
@@ -214,13 +189,13 @@ TEST_F(TrayTest, TheIconShowsItsTooltip) {
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     const auto icon = WaitForIcon();
     ASSERT_TRUE(icon.has_value());
-    ASSERT_TRUE(actions->GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
+    ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
     // A tooltip is a window of the client's own with the tooltip type.
     std::string types;
     const bool shown = e2e::WaitUntil(
         [&] {
-            for (const auto window : actions->WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
-                const std::string type = actions->Property(window, "_NET_WM_WINDOW_TYPE");
+            for (const auto window : actions.WindowsOfClass(e2e::ClientInstall::kWindowClassPattern)) {
+                const std::string type = actions.Property(window, "_NET_WM_WINDOW_TYPE");
                 types += type + "; ";
                 if (type.find("_NET_WM_WINDOW_TYPE_TOOLTIP") != std::string::npos) return true;
             }
@@ -231,17 +206,16 @@ TEST_F(TrayTest, TheIconShowsItsTooltip) {
 }
 
 TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCritical) {
-    const e2e::SessionBus bus;
-    e2e::Environment environment = e2e::Environment::Empty();
-    environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {.compositor = true}, &environment));
+    display.StartCompositor();
+    bus = std::make_unique<e2e::SessionBus>();
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
     const size_t before = install->Output().size();
 
     // A double click on the icon shows the window maximised.
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     const auto icon = WaitForIcon();
     ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
-    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->DoubleClick(Centre(*icon)));
+    ASSERT_TRUE(actions.GlidePointer(Centre(*icon)) && actions.DoubleClick(Centre(*icon)));
     EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("activated");
 
     // The menu's first pop-up and its "显示".
@@ -257,13 +231,13 @@ TEST_F(TrayTest, OnADesktopWithACompositorAndASessionBusTheIconActsAndPrintsNoCr
 
 // A second start on the desktop's bus brings the game window out of the tray, as the icon does.
 TEST_F(TrayTest, ASecondStartBringsTheGameWindowBackFromTheTray) {
-    const e2e::SessionBus bus;
-    const e2e::Environment environment = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed, {}, &environment));
+    bus = std::make_unique<e2e::SessionBus>();
+    ASSERT_NO_FATAL_FAILURE(EnterGame(Tray::XEmbed));
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
 
     e2e::ClientInstall second({.configLines = {"page=" + portal.EntryUrl(gamePage)}});
-    second.Start(*display, {}, &environment);
+    const e2e::Environment onTheBus = e2e::Environment::Empty().Set("DBUS_SESSION_BUS_ADDRESS", bus->Address());
+    second.Start(display, {}, &onTheBus);
     const auto status = second.WaitForExit(60s);
     ASSERT_TRUE(status.has_value()) << second.Output();
     EXPECT_TRUE(status->Succeeded()) << status->Describe() << second.Output();
@@ -276,29 +250,29 @@ TEST_F(TrayTest, TheIconShowsTheWindowOnALeftDoubleClickAndOpensTheMenuOnTheRigh
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
     const auto icon = WaitForIcon();
     ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
-    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)));
+    ASSERT_TRUE(actions.GlidePointer(Centre(*icon)));
 
     // What must not happen is watched for a while: the menu and the window come within a
     // second when they do, even on a loaded machine.
     // A single left click and a middle click do nothing.
     for (const int button : {1, 2}) {
         SCOPED_TRACE("button " + std::to_string(button));
-        ASSERT_TRUE(display->Click(button));
-        EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value()) << Evidence("single-click");
-        EXPECT_FALSE(actions->IsViewable(game)) << Evidence("single-click");
+        ASSERT_TRUE(display.Click(button));
+        EXPECT_FALSE(actions.WaitForPopupMenu(1500ms).has_value()) << Evidence("single-click");
+        EXPECT_FALSE(actions.IsViewable(game)) << Evidence("single-click");
     }
     // A left double click shows the window maximised, without the menu.
-    ASSERT_TRUE(actions->DoubleClick(Centre(*icon)));
+    ASSERT_TRUE(actions.DoubleClick(Centre(*icon)));
     EXPECT_TRUE(WaitForMaximised()) << "the double click did not show the window; " << Evidence("double-click");
-    EXPECT_FALSE(actions->WaitForPopupMenu(0ms).has_value());
+    EXPECT_FALSE(actions.WaitForPopupMenu(0ms).has_value());
 
     // The right button opens the menu when it is let go, not when it goes down.
     ASSERT_NO_FATAL_FAILURE(MinimiseIntoTheTray());
-    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->ButtonDown(3));
-    EXPECT_FALSE(actions->WaitForPopupMenu(1500ms).has_value())
+    ASSERT_TRUE(actions.GlidePointer(Centre(*icon)) && actions.ButtonDown(3));
+    EXPECT_FALSE(actions.WaitForPopupMenu(1500ms).has_value())
         << "the menu opened on the press; " << Evidence("right-press");
-    ASSERT_TRUE(actions->ButtonUp(3));
-    const auto menu = actions->WaitForPopupMenu(30s);
+    ASSERT_TRUE(actions.ButtonUp(3));
+    const auto menu = actions.WaitForPopupMenu(30s);
     ASSERT_TRUE(menu.has_value()) << "no menu on the release; " << Evidence("right-release");
     ASSERT_TRUE(PickMenuItem(*menu, 1));  // 显示
     EXPECT_TRUE(WaitForMaximised()) << Evidence("shown");
@@ -335,7 +309,7 @@ TEST_F(TrayTest, InTheTrayTheGamePageKeepsItsTimersPaceAndDrawsNothing) {
     // Shown again through the tray's icon, it draws again.
     const auto icon = WaitForIcon();
     ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
-    ASSERT_TRUE(actions->GlidePointer(Centre(*icon)) && actions->DoubleClick(Centre(*icon)));
+    ASSERT_TRUE(actions.GlidePointer(Centre(*icon)) && actions.DoubleClick(Centre(*icon)));
     ASSERT_TRUE(WaitForMaximised()) << Evidence("shown-again");
     EXPECT_TRUE(e2e::WaitUntil(
         [&] {

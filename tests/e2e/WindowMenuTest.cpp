@@ -8,25 +8,18 @@
 #include <map>
 #include <sstream>
 
-#include "Artifacts.h"
-#include "ChildProcess.h"
-#include "ClientInstall.h"
-#include "DisplaySession.h"
-#include "FailureEvidence.h"
-#include "FrameActions.h"
-#include "PortalServer.h"
+#include "ClientFixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-class WindowMenu : public ::testing::Test {
+class WindowMenu : public e2e::ClientFixture {
 protected:
     void SetUp() override {
-        portal.Start();
-        install = std::make_unique<e2e::ClientInstall>(e2e::ClientInstall::Options{
-            .configLines = {"page=" + portal.EntryUrl(portal.Url("/game/scroll-play.html"))}});
-        install->Start(display);
+        ClientFixture::SetUp();
+        Install({"page=" + portal.EntryUrl(portal.Url("/game/scroll-play.html"))});
+        LaunchInstalled();
         const auto window = display.WaitForWindow("^scroll 0,0$", 60s);
         ASSERT_TRUE(window.has_value()) << install->Output();
         game = *window;
@@ -86,12 +79,7 @@ protected:
         return display.Key("Return") && e2e::WaitUntil([&] { return !actions.IsViewable(menuWindow); }, 30s);
     }
 
-    std::string Evidence(const std::string& tag) const { return e2e::Evidence(display, install.get(), tag); }
-
-    demo_portal::PortalServer portal{{e2e::DemoPortalRoot()}};
-    e2e::DisplaySession display;
     e2e::FrameActions actions{display};
-    std::unique_ptr<e2e::ClientInstall> install;
     e2e::WindowId game = 0;
     e2e::WindowId menuWindow = 0;
 };

@@ -4,10 +4,29 @@
 
 #include "ChildProcess.h"
 #include "DisplaySession.h"
-#include "FrameActions.h"
 #include "SessionBus.h"
+#include "Waits.h"
 
 namespace e2e {
+
+namespace {
+
+// A name as accessible_buttons.py writes it on its one line: \\, \n and \t for a backslash,
+// a line break and a tab.
+std::string Unescaped(const std::string& written) {
+    std::string name;
+    for (size_t i = 0; i < written.size(); ++i) {
+        if (written[i] != '\\' || i + 1 == written.size()) {
+            name += written[i];
+            continue;
+        }
+        const char next = written[++i];
+        name += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return name;
+}
+
+}  // namespace
 
 AccessibleButtons::AccessibleButtons(const DisplaySession& display, const SessionBus& bus, pid_t pid)
     : m_environment(display.ClientEnvironment()), m_pid(pid) {
@@ -22,6 +41,7 @@ Environment AccessibleButtons::ClientEnvironment(const SessionBus& bus) {
 std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now(Kind kind) const {
     std::vector<std::string> argv = {VARNHOLT_E2E_ACCESSIBLE_BUTTONS, std::to_string(m_pid)};
     if (kind == Kind::MenuItems) argv.insert(argv.begin() + 1, "--menu-items");
+    if (kind == Kind::Labels) argv.insert(argv.begin() + 1, "--labels");
     const CommandResult result = ChildProcess::Run(argv, m_environment, std::chrono::seconds(60));
     if (!result.Ok()) {
         return std::nullopt;
@@ -37,6 +57,7 @@ std::optional<std::vector<AccessibleButton>> AccessibleButtons::Now(Kind kind) c
         if (!std::getline(fields, button.name, '\t') || !std::getline(fields, states, '\t') || !std::getline(fields, box)) {
             continue;
         }
+        button.name = Unescaped(button.name);
         button.focused = states.find("focused") != std::string::npos;
         button.focusable = states.find("focusable") != std::string::npos;
         button.showing = states.find("showing") != std::string::npos;

@@ -34,9 +34,9 @@ struct AccessibleButton {
 // ClientEnvironment() gives the variables.
 class AccessibleButtons {
 public:
-    // The push buttons of the client's windows, or the items of its menus on screen (a tray
-    // icon's menu).
-    enum class Kind { Buttons, MenuItems };
+    // The push buttons of the client's windows, the items of its menus on screen (a tray
+    // icon's menu), or the labels of its message boxes (their text is the name).
+    enum class Kind { Buttons, MenuItems, Labels };
 
     AccessibleButtons(const DisplaySession& display, const SessionBus& bus, pid_t pid);
 

@@ -3,8 +3,9 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <thread>
+
+#include "OutputFile.h"
+#include "Waits.h"
 
 namespace e2e {
 
@@ -148,10 +149,8 @@ std::optional<CallLog::Call> CallLog::Decode(std::string_view line) {
 
 std::vector<CallLog::Record> CallLog::Records() const {
     std::vector<Record> records;
-    std::ifstream in(m_file, std::ios::binary);
-    std::string line;
-    // A line without its newline is a call still being written: skipped until complete.
-    while (std::getline(in, line) && !in.eof()) {
+    // A call still being written has no line break yet: it counts once complete.
+    for (const std::string& line : OutputFile(m_file).Lines()) {
         if (auto record = DecodeRecord(line)) records.push_back(std::move(*record));
     }
     return records;
@@ -164,12 +163,7 @@ std::vector<CallLog::Call> CallLog::Calls() const {
 }
 
 bool CallLog::WaitFor(std::size_t count, std::chrono::milliseconds timeout) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        if (Calls().size() >= count) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return WaitUntil([&] { return Calls().size() >= count; }, timeout);
 }
 
 }  // namespace e2e

@@ -126,7 +126,7 @@ void ChildProcess::Spawn(const Options& options, const CapturedOutput* captured)
     }
 }
 
-std::optional<ExitStatus> ChildProcess::Poll() {
+std::optional<ExitStatus> ChildProcess::Poll() const {
     if (m_status || m_pid <= 0) return m_status;
     int raw = 0;
     const pid_t done = ::waitpid(m_pid, &raw, WNOHANG);
@@ -221,11 +221,7 @@ CommandResult ChildProcess::Run(const std::vector<std::string>& argv, const Envi
 
 std::vector<ProcessEntry> ListProcesses() {
     std::vector<ProcessEntry> processes;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
+    for (const pid_t pid : ProcessFile::Processes()) {
         // Gone since the listing: not a process any more.
         const std::string stat = ProcessFile::Read(pid, "stat").value_or("");
         // "PID (COMM) STATE PPID ...": the name may hold anything, even ") ", so it ends
@@ -236,10 +232,11 @@ std::vector<ProcessEntry> ListProcesses() {
         ProcessEntry process;
         process.pid = pid;
         process.name = stat.substr(open + 1, close - open - 1);
-        char state = 0;
         int parent = 0;
-        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
+        int group = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &process.state, &parent, &group) != 3) continue;
         process.parent = static_cast<pid_t>(parent);
+        process.group = static_cast<pid_t>(group);
         processes.push_back(std::move(process));
     }
     return processes;
@@ -260,22 +257,37 @@ std::vector<ProcessEntry> Descendants(pid_t root) {
     return found;
 }
 
-std::vector<std::string> ProcessArguments(pid_t pid) {
-    const std::string raw = ProcessFile::Read(pid, "cmdline").value_or("");
-    std::vector<std::string> arguments;
+namespace {
+
+// The strings of a /proc file that holds them one after another, each ended by a NUL.
+std::vector<std::string> NulSeparated(pid_t pid, const std::string& file) {
+    const std::string raw = ProcessFile::Read(pid, file).value_or("");
+    std::vector<std::string> strings;
     size_t start = 0;
     while (start < raw.size()) {
         const size_t end = std::min(raw.find('\0', start), raw.size());
-        arguments.push_back(raw.substr(start, end - start));
+        strings.push_back(raw.substr(start, end - start));
         start = end + 1;
     }
-    return arguments;
+    return strings;
 }
 
-std::filesystem::path ProcessExecutable(pid_t pid) {
-    std::error_code error;
-    const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-    return error ? std::filesystem::path() : target;
+}  // namespace
+
+std::vector<std::string> ProcessArguments(pid_t pid) { return NulSeparated(pid, "cmdline"); }
+
+std::vector<std::string> ProcessEnvironment(pid_t pid) { return NulSeparated(pid, "environ"); }
+
+std::filesystem::path ProcessExecutable(pid_t pid) { return ProcessFile::Link(pid, "exe"); }
+
+std::vector<std::string> ProcessThreadNames(pid_t pid) {
+    std::vector<std::string> names;
+    for (const pid_t thread : ProcessFile::Threads(pid)) {
+        const auto name = ProcessFile::Read(pid, "task/" + std::to_string(thread) + "/comm");
+        // Ended since the listing: no thread any more.
+        if (name && !name->empty()) names.push_back(name->substr(0, name->find('\n')));
+    }
+    return names;
 }
 
 void ProcessGuard::End(std::chrono::milliseconds grace) {

@@ -49,10 +49,10 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     pid_t Pid() const { return m_pid; }
-    // The status once the leader has exited; nullopt while it runs.
-    std::optional<ExitStatus> Poll();
+    // The status once the leader has exited (reaped then); nullopt while it runs.
+    std::optional<ExitStatus> Poll() const;
     std::optional<ExitStatus> Wait(std::chrono::milliseconds timeout);
-    bool Running() { return !Poll().has_value(); }
+    bool Running() const { return !Poll().has_value(); }
     // SIGTERM to the whole group, SIGKILL after the grace period, then reaps the leader.
     // Stragglers of the group are killed even when the leader is long gone.
     void Terminate(std::chrono::milliseconds grace = std::chrono::seconds(3));
@@ -74,23 +74,28 @@ private:
     void Spawn(const Options& options, const CapturedOutput* captured);
 
     pid_t m_pid = -1;
-    std::optional<ExitStatus> m_status;
+    mutable std::optional<ExitStatus> m_status;  // known once reaped
 };
 
 // A process as /proc shows it.
 struct ProcessEntry {
     pid_t pid = 0;
     pid_t parent = 0;
+    pid_t group = 0;   // its process group
+    char state = '?';  // R, S, Z (a zombie) ...
     std::string name;  // the kernel's short name (comm): at most 15 characters
 };
 
-// What /proc tells about processes, for finding what a client started (its restarted
-// self, the engine's helper processes). A process that is gone gives empty answers.
+// What /proc tells about processes (through ProcessFile.h), for finding what a client
+// started (its restarted self, the engine's helper processes). A process that is gone gives
+// empty answers.
 std::vector<ProcessEntry> ListProcesses();
 // Children, grandchildren and so on, parents before their children.
 std::vector<ProcessEntry> Descendants(pid_t root);
-std::vector<std::string> ProcessArguments(pid_t pid);  // from /proc/PID/cmdline
-std::filesystem::path ProcessExecutable(pid_t pid);    // where /proc/PID/exe points
+std::vector<std::string> ProcessArguments(pid_t pid);    // from /proc/PID/cmdline
+std::vector<std::string> ProcessEnvironment(pid_t pid);  // "NAME=value" from /proc/PID/environ
+std::filesystem::path ProcessExecutable(pid_t pid);      // where /proc/PID/exe points
+std::vector<std::string> ProcessThreadNames(pid_t pid);  // each thread's short name (comm)
 
 // For a process the code under test started outside our process groups (in a session of
 // its own, so ChildProcess::Terminate misses it): when the guard dies, SIGTERM to the

@@ -4,13 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "ClientOutputCheck.h"
 #include "DisplaySession.h"
-#include "FrameActions.h"
+#include "OutputFile.h"
+#include "Waits.h"
 #include "WindowManagerClose.h"
 
 namespace e2e {
@@ -170,15 +169,6 @@ void ClientInstall::Kill() {
     if (m_process) m_process->Terminate(std::chrono::seconds(2));
 }
 
-namespace {
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();  // an empty buffer sets failbit
-    return text.str();
-}
-}  // namespace
-
 std::vector<pid_t> ClientInstall::OtherInstances() const {
     std::vector<pid_t> found;
     const auto executable = std::filesystem::weakly_canonical(Executable());
@@ -202,16 +192,16 @@ std::vector<std::unique_ptr<ProcessGuard>> ClientInstall::GuardOtherInstances(st
     return guards;
 }
 
-std::string ClientInstall::ReadConfig() const { return ReadWhole(ConfigFile()); }
+std::string ClientInstall::ReadConfig() const { return OutputFile(ConfigFile()).Text(); }
 
 bool ClientInstall::WaitForConfigEnding(const std::string& ending, std::chrono::milliseconds timeout) const {
     return WaitUntil([&] { return ReadConfig().ends_with(ending); }, timeout);
 }
 
 std::string ClientInstall::Output() const {
-    return ReadWhole(Root() / "client.log") + ReadWhole(Root() / "client-errors.log");
+    return OutputFile(Root() / "client.log").Text() + OutputFile(Root() / "client-errors.log").Text();
 }
 
-std::string ClientInstall::StandardOutput() const { return ReadWhole(Root() / "client.log"); }
+std::string ClientInstall::StandardOutput() const { return OutputFile(Root() / "client.log").Text(); }
 
 }  // namespace e2e

@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "IsolatedEnvironment.h"
+#include "OutputFile.h"
 #include "SessionProcesses.h"
 
 namespace e2e {
@@ -53,13 +53,16 @@ DisplaySession::DisplaySession(Options options)
     : m_options(options), m_sessionId(NewSessionId("display")), m_scratch("varnholt-display") {
     StartServer();
     StartWindowManager();
-    if (m_options.compositor) {
-        ChildProcess::Options compositor;
-        compositor.argv = {"xcompmgr"};
-        compositor.environment = ClientEnvironment();
-        compositor.outputFile = m_scratch.Path() / "xcompmgr.log";
-        m_compositor = std::make_unique<ChildProcess>(compositor);
-    }
+    if (m_options.compositor) StartCompositor();
+}
+
+void DisplaySession::StartCompositor() {
+    if (m_compositor) return;
+    ChildProcess::Options compositor;
+    compositor.argv = {"xcompmgr"};
+    compositor.environment = ClientEnvironment();
+    compositor.outputFile = m_scratch.Path() / "xcompmgr.log";
+    m_compositor = std::make_unique<ChildProcess>(compositor);
 }
 
 DisplaySession::~DisplaySession() {
@@ -157,12 +160,7 @@ CommandResult DisplaySession::Tool(const std::vector<std::string>& argv, std::ch
     return ChildProcess::Run(argv, ClientEnvironment().Set("LC_ALL", "C.UTF-8"), timeout);
 }
 
-std::string DisplaySession::ReadLog(const std::string& name) const {
-    std::ifstream in(m_scratch.Path() / name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string DisplaySession::ReadLog(const std::string& name) const { return OutputFile(m_scratch.Path() / name).Text(); }
 
 CommandResult RunTreeWalk(const std::vector<std::string>& argv, const Environment& environment) {
     // A tree changes under a walk only while windows come and go; a few tries outlast that.

@@ -35,7 +35,7 @@ public:
     struct Options {
         int width = 1920;
         int height = 1080;
-        bool compositor = false;  // run xcompmgr too
+        bool compositor = false;  // run xcompmgr from the start (see StartCompositor)
         std::chrono::milliseconds startTimeout = std::chrono::seconds(30);
         // How long the session's processes get to exit once it ends, before they count as
         // left behind.
@@ -49,6 +49,9 @@ public:
     DisplaySession& operator=(const DisplaySession&) = delete;
 
     const std::string& Display() const { return m_display; }  // ":N"
+    // Runs xcompmgr from now on, as a desktop with a compositor has it (once; it stops with
+    // the session).
+    void StartCompositor();
     // The mark on the session's processes (see SessionProcesses.h).
     const std::string& SessionId() const { return m_sessionId; }
     int Width() const { return m_options.width; }

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -42,16 +40,6 @@ Environment ToolEnvironment(const DisplaySession& display) {
 }
 
 }  // namespace
-
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds interval) {
-    const auto deadline = Clock::now() + timeout;
-    for (;;) {
-        if (condition()) return true;
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(interval);
-    }
-}
 
 CommandResult FrameActions::Tool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) const {
     return ChildProcess::Run(argv, ToolEnvironment(m_display), timeout);
@@ -229,17 +217,14 @@ std::string DescribeDistances(const std::vector<double>& distances) {
     return text.str();
 }
 
+// A plain window, lowered: a maximised window covers it and it shows once that is gone.
 TrayHost::TrayHost(const DisplaySession& display)
-    : m_display(display), m_log(display.LogDirectory() / "trayer.log") {
-    ChildProcess::Options options;
-    // A plain window, lowered: a maximised window covers it and it shows once that is gone.
-    options.argv = {"trayer", "-l", "--edge", "bottom", "--align", "left", "--widthtype", "pixel", "--width", "100",
-                    "--height", "24", "--transparent", "false", "--SetDockType", "false", "--SetPartialStrut",
-                    "false", "--expand", "false"};
-    options.environment = display.ClientEnvironment();
-    options.outputFile = m_log;
-    m_process = std::make_unique<ChildProcess>(options);
-}
+    : m_display(display),
+      m_trayer(display,
+               {"trayer", "-l", "--edge", "bottom", "--align", "left", "--widthtype", "pixel", "--width", "100",
+                "--height", "24", "--transparent", "false", "--SetDockType", "false", "--SetPartialStrut", "false",
+                "--expand", "false"},
+               display.LogDirectory() / "trayer.log") {}
 
 TrayHost::~TrayHost() = default;
 
@@ -269,12 +254,10 @@ std::optional<WindowId> TrayHost::WaitUntilShown(std::chrono::milliseconds timeo
 }
 
 std::string TrayHost::Log() const {
-    std::ifstream in(m_log);
     std::stringstream text;
-    // Not `text << in.rdbuf()`: an empty log sets the stream's failbit and the rest is lost.
-    text << std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    text << m_trayer.Log();
     // Whether it died or runs without a visible panel tells a broken tray from a slow one.
-    const auto status = m_process->Poll();
+    const auto status = m_trayer.Process().Poll();
     text << (status ? "(trayer has ended: " + status->Describe() + ")" : std::string("(trayer still runs)"));
     text << " windows of class trayer, mapped or not: "
          << SearchWindows({"--class", "^trayer$"}, ToolEnvironment(m_display)).size();

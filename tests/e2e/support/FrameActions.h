@@ -14,15 +14,13 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "DisplayProgram.h"
 #include "DisplaySession.h"
 #include "ScreenImage.h"
 #include "ScreenPoint.h"
+#include "Waits.h"  // many frame tests wait with WaitUntil
 
 namespace e2e {
-
-// Polls the condition until it holds or the time is up; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
-               std::chrono::milliseconds interval = std::chrono::milliseconds(100));
 
 // A part of the screen as pixels, addressed in screen coordinates.
 struct ScreenArea {
@@ -119,8 +117,7 @@ public:
 
 private:
     const DisplaySession& m_display;
-    std::filesystem::path m_log;
-    std::unique_ptr<ChildProcess> m_process;
+    DisplayProgram m_trayer;
 };
 
 }  // namespace e2e

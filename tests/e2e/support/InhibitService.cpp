@@ -1,12 +1,12 @@
 #include "InhibitService.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "DisplaySession.h"
 #include "FrameActions.h"
+#include "OutputFile.h"
 #include "SessionBus.h"
 
 namespace e2e {
@@ -19,13 +19,6 @@ std::vector<std::string> Fields(const std::string& line) {
     std::string field;
     while (std::getline(in, field, '\t')) fields.push_back(field);
     return fields;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
-    return text.str();
 }
 
 }  // namespace
@@ -53,7 +46,7 @@ InhibitService::~InhibitService() = default;
 
 std::vector<InhibitService::Event> InhibitService::Events() const {
     std::vector<Event> events;
-    std::istringstream lines(ReadText(m_record));
+    std::istringstream lines(OutputFile(m_record).Text());
     std::string line;
     while (std::getline(lines, line)) {
         const std::vector<std::string> fields = Fields(line);
@@ -89,7 +82,7 @@ bool InhibitService::WaitUntilHeld(std::size_t count, std::chrono::milliseconds 
 }
 
 std::string InhibitService::Log() const {
-    return "inhibitions:\n" + ReadText(m_record) + "service output:\n" + ReadText(m_log);
+    return "inhibitions:\n" + OutputFile(m_record).Text() + "service output:\n" + OutputFile(m_log).Text();
 }
 
 }  // namespace e2e

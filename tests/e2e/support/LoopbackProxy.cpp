@@ -1,9 +1,10 @@
 #include "LoopbackProxy.h"
 
-#include <fstream>
+#include <algorithm>
 #include <stdexcept>
 
-#include "FrameActions.h"
+#include "OutputFile.h"
+#include "Waits.h"
 
 namespace e2e {
 
@@ -35,12 +36,7 @@ LoopbackProxy::LoopbackProxy(Mode mode) {
     if (m_port == 0) throw std::runtime_error("the loopback proxy did not come up");
 }
 
-std::vector<std::string> LoopbackProxy::Lines() const {
-    std::ifstream in(m_scratch.Path() / "proxy.log");
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> LoopbackProxy::Lines() const { return OutputFile(m_scratch.Path() / "proxy.log").Lines(); }
 
 std::vector<std::string> LoopbackProxy::Requests() const {
     std::vector<std::string> requests;
@@ -53,10 +49,8 @@ std::vector<std::string> LoopbackProxy::Requests() const {
 bool LoopbackProxy::WaitForRequest(const std::string& line, std::chrono::milliseconds timeout) const {
     return WaitUntil(
         [&] {
-            for (const std::string& request : Requests()) {
-                if (request == line) return true;
-            }
-            return false;
+            const auto requests = Requests();
+            return std::find(requests.begin(), requests.end(), line) != requests.end();
         },
         timeout);
 }

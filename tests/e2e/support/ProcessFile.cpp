@@ -8,6 +8,33 @@
 
 namespace e2e {
 
+namespace {
+
+// The entries of a /proc folder that are numbers (process or thread ids).
+std::vector<pid_t> Numbered(const std::filesystem::path& folder) {
+    std::vector<pid_t> ids;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+            ids.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return ids;
+}
+
+}  // namespace
+
+std::vector<pid_t> ProcessFile::Processes() { return Numbered("/proc"); }
+
+std::vector<pid_t> ProcessFile::Threads(pid_t pid) { return Numbered("/proc/" + std::to_string(pid) + "/task"); }
+
+std::filesystem::path ProcessFile::Link(pid_t pid, const std::string& name) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/" + name, error);
+    return error ? std::filesystem::path() : target;
+}
+
 std::optional<ProcessFile> ProcessFile::Open(pid_t pid, const std::string& name) {
     const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

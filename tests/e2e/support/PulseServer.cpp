@@ -1,11 +1,11 @@
 #include "PulseServer.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "DisplaySession.h"
 #include "FrameActions.h"
+#include "OutputFile.h"
 
 namespace e2e {
 
@@ -13,13 +13,6 @@ namespace {
 
 // Long past any test's time limit: a server somebody forgot exits by itself once nothing plays.
 constexpr const char* kExitWhenIdleSeconds = "300";
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
-    return text.str();
-}
 
 std::string Trimmed(const std::string& text) {
     const auto first = text.find_first_not_of(" \t");
@@ -104,6 +97,8 @@ std::vector<PulseServer::Properties> PulseServer::Streams() const {
     return streams;
 }
 
-std::string PulseServer::Log() const { return "sound server output:\n" + ReadText(m_directory.Path() / "pulseaudio.log"); }
+std::string PulseServer::Log() const {
+    return "sound server output:\n" + OutputFile(m_directory.Path() / "pulseaudio.log").Text();
+}
 
 }  // namespace e2e

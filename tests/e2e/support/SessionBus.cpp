@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "FrameActions.h"
 #include "SessionProcesses.h"
+#include "Waits.h"
 
 namespace e2e {
 

@@ -5,10 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
-#include "ProcessFile.h"
 
 namespace e2e {
 
@@ -18,14 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 bool EnvironmentHolds(pid_t pid, const std::string& entry) {
     // A process that has ended meanwhile holds nothing.
-    const std::string raw = ProcessFile::Read(pid, "environ").value_or("");
-    size_t start = 0;
-    while (start < raw.size()) {
-        const size_t end = std::min(raw.find('\0', start), raw.size());
-        if (raw.compare(start, end - start, entry) == 0) return true;
-        start = end + 1;
-    }
-    return false;
+    const std::vector<std::string> entries = ProcessEnvironment(pid);
+    return std::find(entries.begin(), entries.end(), entry) != entries.end();
 }
 
 std::string Describe(const ProcessEntry& process) {

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
-#include "FrameActions.h"
+#include "OutputFile.h"
+#include "Waits.h"
 
 namespace e2e {
 
@@ -57,14 +56,7 @@ Environment WestonSession::ClientVariables() const {
 }
 
 std::string WestonSession::Log() const {
-    std::string text;
-    for (const char* name : {"weston.out", "weston.log"}) {
-        std::ifstream in(m_scratch.Path() / name);
-        std::stringstream content;
-        content << in.rdbuf();
-        text += content.str();
-    }
-    return text;
+    return OutputFile(m_scratch.Path() / "weston.out").Text() + OutputFile(m_scratch.Path() / "weston.log").Text();
 }
 
 std::optional<ScreenPoint> FindPicture(const ScreenImage& screen, const std::filesystem::path& picture,

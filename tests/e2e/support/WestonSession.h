@@ -9,7 +9,6 @@
 #include "ChildProcess.h"
 #include "DisplaySession.h"
 #include "Environment.h"
-#include "FrameActions.h"
 #include "ScreenImage.h"
 #include "TempDirectory.h"
 

@@ -1,10 +1,14 @@
 #!/usr/bin/python3
 """Lists the push buttons of one process's windows as assistive technologies see them, or
-presses one through its action; or lists the items of its menus.
+presses one through its action; or lists the items of its menus, or the texts of its labels.
 
     accessible_buttons.py PID            one line a button: name<TAB>states<TAB>x y width height
     accessible_buttons.py PID NAME       does the button's first action ("click")
     accessible_buttons.py --menu-items PID   the same lines for the items of its menus on screen
+    accessible_buttons.py --labels PID   the same lines for the labels of its message boxes (their text)
+
+A name's backslashes, line breaks and tabs come escaped: a backslash before a backslash, an n
+or a t.
 
 Exit status 3 while the process has not registered with the accessibility bus yet, 4 when
 the named button is not there."""
@@ -38,28 +42,38 @@ def application(pid):
     return None
 
 
-def nodes(node, role_wanted):
+def nodes(node, role_wanted, in_box=False):
     role = node.get_role()
     if role == role_wanted:
-        if role != Atspi.Role.MENU_ITEM or node.get_state_set().contains(Atspi.StateType.SHOWING):
-            yield node
+        if role == Atspi.Role.MENU_ITEM and not node.get_state_set().contains(Atspi.StateType.SHOWING):
+            return
+        if role == Atspi.Role.LABEL and not in_box:
+            return
+        yield node
         return
     if role not in CONTAINERS:
         return
     for index in range(node.get_child_count()):
         child = node.get_child_at_index(index)
         if child is not None:
-            yield from nodes(child, role_wanted)
+            yield from nodes(child, role_wanted, in_box or role == Atspi.Role.ALERT)
+
+
+KINDS = {"--menu-items": Atspi.Role.MENU_ITEM, "--labels": Atspi.Role.LABEL}
+
+
+def escaped(name):
+    return name.replace("\\", "\\\\").replace("\n", "\\n").replace("\t", "\\t")
 
 
 def main():
-    menu_items = sys.argv[1] == "--menu-items"
-    arguments = sys.argv[2:] if menu_items else sys.argv[1:]
+    role = KINDS.get(sys.argv[1], Atspi.Role.PUSH_BUTTON)
+    arguments = sys.argv[2:] if sys.argv[1] in KINDS else sys.argv[1:]
     pid = int(arguments[0])
     app = application(pid)
     if app is None:
         return 3
-    found = list(nodes(app, Atspi.Role.MENU_ITEM if menu_items else Atspi.Role.PUSH_BUTTON))
+    found = list(nodes(app, role))
     if len(arguments) > 1:
         for button in found:
             if button.get_name() == arguments[1]:
@@ -69,7 +83,7 @@ def main():
         states = button.get_state_set()
         names = ",".join(name for name, state in STATES if states.contains(state))
         box = button.get_extents(Atspi.CoordType.SCREEN)
-        print(f"{button.get_name()}\t{names}\t{box.x} {box.y} {box.width} {box.height}")
+        print(f"{escaped(button.get_name())}\t{names}\t{box.x} {box.y} {box.width} {box.height}")
     return 0
 
 

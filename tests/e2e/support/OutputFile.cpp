@@ -1,0 +1,48 @@
+#include "OutputFile.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "Waits.h"
+
+namespace e2e {
+
+namespace {
+
+// The pace at which a report line is looked for: helpers answer within milliseconds.
+constexpr std::chrono::milliseconds kLinePace{50};
+
+}  // namespace
+
+std::string OutputFile::Text() const {
+    std::ifstream in(m_path, std::ios::binary);
+    // Not `text << in.rdbuf()`: an empty file sets the stream's failbit.
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> OutputFile::Lines() const {
+    const std::string text = Text();
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::optional<std::string> OutputFile::WaitForLine(const std::function<bool(const std::string&)>& check,
+                                                   std::chrono::milliseconds timeout) const {
+    return WaitFor<std::string>(
+        [&]() -> std::optional<std::string> {
+            for (const std::string& line : Lines()) {
+                if (check(line)) return line;
+            }
+            return std::nullopt;
+        },
+        timeout, kLinePace);
+}
+
+bool OutputFile::WaitForLine(const std::string& line, std::chrono::milliseconds timeout) const {
+    return WaitForLine([&](const std::string& each) { return each == line; }, timeout).has_value();
+}
+
+}  // namespace e2e
