@@ -2,13 +2,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TempDirectory.h"
+#include "BusStandIn.h"
 
 namespace e2e {
 
@@ -49,10 +46,7 @@ public:
     std::string Log() const;
 
 private:
-    TempDirectory m_directory{"varnholt-inhibit"};
-    std::filesystem::path m_record;
-    std::filesystem::path m_log;
-    std::unique_ptr<ChildProcess> m_process;
+    BusStandIn m_service;
 };
 
 }  // namespace e2e

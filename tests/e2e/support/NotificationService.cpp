@@ -2,64 +2,27 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
-#include <stdexcept>
 
-#include "DisplaySession.h"
-#include "FrameActions.h"
-#include "SessionBus.h"
+#include "OutputFile.h"
+#include "Waits.h"
 
 namespace e2e {
 
-namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    std::string part;
-    while (std::getline(in, part, separator)) parts.push_back(part);
-    return parts;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    if (in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
-
 NotificationService::NotificationService(const DisplaySession& display, const SessionBus& bus)
-    : m_environment(display.ClientEnvironment()),
-      m_record(m_directory.Path() / "notifications.tsv"),
-      m_log(m_directory.Path() / "service.log") {
-    m_environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
-    ChildProcess::Options options;
-    options.argv = {"/usr/bin/python3", VARNHOLT_E2E_NOTIFICATION_SERVICE, m_record.string()};
-    options.environment = m_environment;
-    options.outputFile = m_log;
-    m_process = std::make_unique<ChildProcess>(options);
-    // The record appears once the name is owned: well under a second, a minute on a loaded suite.
-    if (!WaitUntil([&] { return std::filesystem::exists(m_record) || !m_process->Running(); }, std::chrono::seconds(60)) ||
-        !std::filesystem::exists(m_record)) {
-        throw std::runtime_error("the notification service did not take its name:\n" + Log());
-    }
-}
+    : m_service(display, bus, {"the notification service", VARNHOLT_E2E_NOTIFICATION_SERVICE, "notifications.tsv", {}}) {}
 
 NotificationService::~NotificationService() = default;
 
 std::vector<NotificationService::Notification> NotificationService::Shown() const {
     std::vector<Notification> shown;
-    for (const std::string& line : Split(ReadText(m_record), '\n')) {
-        const std::vector<std::string> fields = Split(line, '\t');
-        if (fields.size() < 5) continue;  // a line still being written
+    for (const std::vector<std::string>& fields : OutputFile(m_service.Record()).Records()) {
+        if (fields.size() < 5) continue;  // not one of its lines
         Notification notification;
         notification.id = static_cast<std::uint32_t>(std::stoul(fields[0]));
         notification.application = fields[1];
         notification.summary = fields[2];
         notification.body = fields[3];
-        notification.actions = Split(fields[4], ',');
+        notification.actions = SplitFields(fields[4], ',');
         notification.desktopEntry = fields.size() > 5 ? fields[5] : "";
         notification.replaces = fields.size() > 6 ? static_cast<std::uint32_t>(std::stoul(fields[6])) : 0;
         notification.applicationIcon = fields.size() > 7 ? fields[7] : "";
@@ -89,7 +52,7 @@ std::optional<NotificationService::Notification> NotificationService::WaitForNot
 
 std::vector<std::uint32_t> NotificationService::TakenBack() const {
     std::vector<std::uint32_t> ids;
-    for (const std::string& line : Split(ReadText(m_record.string() + ".closed"), '\n')) {
+    for (const std::string& line : OutputFile(m_service.Record().string() + ".closed").Lines()) {
         if (!line.empty()) ids.push_back(static_cast<std::uint32_t>(std::stoul(line)));
     }
     return ids;
@@ -104,16 +67,17 @@ bool NotificationService::CallTestMethod(const std::string& method, const std::v
                                      "--object-path", "/org/freedesktop/Notifications", "--method",
                                      "example.varnholt.TestNotifications." + method};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const CommandResult result = ChildProcess::Run(command, m_environment, std::chrono::seconds(60));
+    const CommandResult result = ChildProcess::Run(command, m_service.ToolEnvironment(), std::chrono::seconds(60));
     if (!result.Ok()) {
-        std::ofstream(m_log, std::ios::app) << method << " failed: " << result.errors << "\n";
+        std::ofstream(m_service.LogFile(), std::ios::app) << method << " failed: " << result.errors << "\n";
     }
     return result.Ok();
 }
 
 std::string NotificationService::Log() const {
-    return "notifications shown:\n" + ReadText(m_record) + "taken back:\n" + ReadText(m_record.string() + ".closed") +
-           "service output:\n" + ReadText(m_log);
+    const std::filesystem::path& record = m_service.Record();
+    return "notifications shown:\n" + OutputFile(record).Text() + "taken back:\n" +
+           OutputFile(record.string() + ".closed").Text() + "service output:\n" + OutputFile(m_service.LogFile()).Text();
 }
 
 }  // namespace e2e

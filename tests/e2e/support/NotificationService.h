@@ -2,14 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TempDirectory.h"
+#include "BusStandIn.h"
 
 namespace e2e {
 
@@ -67,11 +64,7 @@ public:
 private:
     bool CallTestMethod(const std::string& method, const std::vector<std::string>& arguments) const;
 
-    Environment m_environment;
-    TempDirectory m_directory{"varnholt-notifications"};
-    std::filesystem::path m_record;
-    std::filesystem::path m_log;
-    std::unique_ptr<ChildProcess> m_process;
+    BusStandIn m_service;
 };
 
 }  // namespace e2e

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "Waits.h"
 
@@ -29,6 +30,12 @@ std::vector<std::string> OutputFile::Lines() const {
     return lines;
 }
 
+std::vector<std::vector<std::string>> OutputFile::Records() const {
+    std::vector<std::vector<std::string>> records;
+    for (const std::string& line : Lines()) records.push_back(SplitFields(line, '\t'));
+    return records;
+}
+
 std::optional<std::string> OutputFile::WaitForLine(const std::function<bool(const std::string&)>& check,
                                                    std::chrono::milliseconds timeout) const {
     return WaitFor<std::string>(
@@ -43,6 +50,14 @@ std::optional<std::string> OutputFile::WaitForLine(const std::function<bool(cons
 
 bool OutputFile::WaitForLine(const std::string& line, std::chrono::milliseconds timeout) const {
     return WaitForLine([&](const std::string& each) { return each == line; }, timeout).has_value();
+}
+
+std::vector<std::string> SplitFields(const std::string& line, char separator) {
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
 }
 
 }  // namespace e2e

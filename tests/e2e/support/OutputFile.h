@@ -22,6 +22,8 @@ public:
     std::string Text() const;
     // Its complete lines so far.
     std::vector<std::string> Lines() const;
+    // Its complete lines so far, each split into its tab-separated fields.
+    std::vector<std::vector<std::string>> Records() const;
     // Polls until a complete line passes the check; the first that does.
     std::optional<std::string> WaitForLine(const std::function<bool(const std::string&)>& check,
                                            std::chrono::milliseconds timeout) const;
@@ -31,5 +33,8 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+// The parts of a line between separators; an empty last part is left out, as none.
+std::vector<std::string> SplitFields(const std::string& line, char separator);
 
 }  // namespace e2e

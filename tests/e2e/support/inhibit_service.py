@@ -23,10 +23,11 @@ RECORD is made, empty, once the name is owned.
     inhibit_service.py RECORD portal|failing-portal|screensaver
 
 Exit status 3 when another owns the name or the bus goes away."""
-import os
 import sys
 
 from gi.repository import Gio, GLib
+
+import bus_stand_in
 
 PORTAL = ("org.freedesktop.portal.Desktop", ["/org/freedesktop/portal/desktop"], """<node>
 <interface name="org.freedesktop.portal.Inhibit">
@@ -135,29 +136,14 @@ def main():
         return 2
     name, paths, xml = SCREEN_SAVER if sys.argv[2] == "screensaver" else PORTAL
     service = Service(sys.argv[1], sys.argv[2])
-    loop = GLib.MainLoop()
-    status = [0]
     interface = Gio.DBusNodeInfo.new_for_xml(xml).interfaces[0]
 
-    def bus_acquired(connection, _name):
+    def register(connection):
         service.connection = connection
         for path in paths:
             connection.register_object(path, interface, service.call, service.get_property, None)
 
-    def name_acquired(_connection, _name):
-        with open(service.record + ".part", "w", encoding="utf-8"):
-            pass
-        os.rename(service.record + ".part", service.record)
-
-    def name_lost(_connection, _name):
-        print("lost or never owned " + name, file=sys.stderr)
-        status[0] = 3
-        loop.quit()
-
-    Gio.bus_own_name(Gio.BusType.SESSION, name, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, bus_acquired, name_acquired,
-                     name_lost)
-    loop.run()
-    return status[0]
+    return bus_stand_in.serve(name, service.record, register)
 
 
 if __name__ == "__main__":

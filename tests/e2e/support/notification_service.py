@@ -14,10 +14,11 @@ NotificationClosed(id, 2) alone.
     notification_service.py RECORD
 
 Exit status 3 when another owns the name or the bus goes away."""
-import os
 import sys
 
 from gi.repository import Gio, GLib
+
+import bus_stand_in
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
@@ -123,29 +124,14 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     service = Service(sys.argv[1])
-    loop = GLib.MainLoop()
-    status = [0]
     node = Gio.DBusNodeInfo.new_for_xml(XML)
 
-    def bus_acquired(connection, _name):
+    def register(connection):
         service.connection = connection
         for interface in node.interfaces:
             connection.register_object(PATH, interface, service.call, None, None)
 
-    def name_acquired(_connection, _name):
-        with open(service.record + ".part", "w", encoding="utf-8"):
-            pass
-        os.rename(service.record + ".part", service.record)
-
-    def name_lost(_connection, _name):
-        print("lost or never owned " + NAME, file=sys.stderr)
-        status[0] = 3
-        loop.quit()
-
-    Gio.bus_own_name(Gio.BusType.SESSION, NAME, Gio.BusNameOwnerFlags.DO_NOT_QUEUE, bus_acquired, name_acquired,
-                     name_lost)
-    loop.run()
-    return status[0]
+    return bus_stand_in.serve(NAME, service.record, register)
 
 
 if __name__ == "__main__":
