@@ -111,14 +111,7 @@ TEST_P(ClientLanguage, TheClientsOwnTextsAreInTheDesktopsLanguage) {
     // Into the tray, then its menu.
     ASSERT_TRUE(accessible.Press(language.minimize));
     ASSERT_TRUE(display.WaitForWindowGone(*game, 30s)) << Evidence("minimised");
-    std::optional<e2e::WindowGeometry> icon;
-    e2e::WaitUntil(
-        [&] {
-            const auto icons = actions.WindowsOfClass("^varnholt-client$");
-            if (!icons.empty()) icon = display.Geometry(icons.front());
-            return icon.has_value() && icon->width > 1;
-        },
-        30s);
+    const auto icon = actions.WaitForTrayIcon(30s);
     ASSERT_TRUE(icon.has_value()) << Evidence("icon");
     ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}) && display.Click(3));
     const auto menu = actions.WaitForPopupMenu(30s);

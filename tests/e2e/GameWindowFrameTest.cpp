@@ -247,11 +247,8 @@ TEST_F(GameWindowFrame, MinimiseHidesTheWindowAndTheTrayMenuShowsItMaximised) {
     EXPECT_TRUE(e2e::WaitUntil([&] { return !Managed(); }, 5s)) << DescribeWindow();
 
     // The tray icon, embedded in the tray's panel.
-    std::vector<e2e::WindowId> icons;
-    ASSERT_TRUE(e2e::WaitUntil([&] { return !(icons = actions.WindowsOfClass("^varnholt-client$")).empty(); }, 10s))
-        << "no tray icon; " << Evidence("tray");
-    const auto icon = display.Geometry(icons.front());
-    ASSERT_TRUE(icon.has_value());
+    const auto icon = actions.WaitForTrayIcon(30s);
+    ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
     EXPECT_GE(icon->y, display.Height() - 24) << "the icon is not in the panel at the bottom";
 
     // Its menu: "显示" first, "退出" second. The pointer picks the item once it is lit:

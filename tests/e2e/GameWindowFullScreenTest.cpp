@@ -120,15 +120,8 @@ protected:
 
     // Opens the tray icon's menu and picks "显示", its first item.
     void PickShowInTheTrayMenu() {
-        std::optional<e2e::WindowGeometry> icon;
-        ASSERT_TRUE(e2e::WaitUntil(
-            [&] {
-                const auto icons = actions.WindowsOfClass("^varnholt-client$");
-                if (!icons.empty()) icon = display.Geometry(icons.front());
-                return icon.has_value() && icon->width > 1;
-            },
-            30s))
-            << "no tray icon; " << Evidence("tray");
+        const auto icon = actions.WaitForTrayIcon(30s);
+        ASSERT_TRUE(icon.has_value()) << "no tray icon; " << Evidence("tray");
         ASSERT_TRUE(actions.GlidePointer({icon->x + icon->width / 2, icon->y + icon->height / 2}));
         ASSERT_TRUE(display.Click(3));
         const auto menu = actions.WaitForPopupMenu(30s);

@@ -273,10 +273,8 @@ TEST_F(ScreenWakeLock, TheScreenSaverKeepsItOnUntilTheProcessDiesTheTrayOrTheEnd
     EXPECT_EQ(WaitForValue("ended"), "1") << "the page was not told; " << Diagnostics();
 
     // Back from the tray, the page asks again; the client closes and gives it back first.
-    const auto icons = actions.WindowsOfClass("^varnholt-client$");
-    ASSERT_FALSE(icons.empty()) << Evidence("tray");
-    const auto icon = display.Geometry(icons.front());
-    ASSERT_TRUE(icon.has_value());
+    const auto icon = actions.WaitForTrayIcon(60s);
+    ASSERT_TRUE(icon.has_value()) << Evidence("tray");
     const e2e::ScreenPoint iconCentre{icon->x + icon->width / 2, icon->y + icon->height / 2};
     ASSERT_TRUE(actions.GlidePointer(iconCentre) && actions.DoubleClick(iconCentre));
     ASSERT_TRUE(display.WaitForWindow("^Varnholt - ", 60s).has_value()) << Evidence("shown");

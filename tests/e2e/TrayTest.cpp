@@ -69,17 +69,7 @@ protected:
     }
 
     // The icon embedded in the tray's panel.
-    std::optional<e2e::WindowGeometry> WaitForIcon() const {
-        std::optional<e2e::WindowGeometry> icon;
-        e2e::WaitUntil(
-            [&] {
-                const auto icons = actions.WindowsOfClass("^varnholt-client$");
-                if (!icons.empty()) icon = display.Geometry(icons.front());
-                return icon.has_value() && icon->width > 1;
-            },
-            30s);
-        return icon;
-    }
+    std::optional<e2e::WindowGeometry> WaitForIcon() const { return actions.WaitForTrayIcon(30s); }
 
     // Opens the icon's menu with the right button; its geometry once it is on screen.
     std::optional<e2e::WindowGeometry> OpenTrayMenu() {

@@ -134,6 +134,19 @@ std::optional<ScreenArea> FrameActions::Capture(const PixelRect& area, const std
     return captured;
 }
 
+std::optional<WindowGeometry> FrameActions::WaitForTrayIcon(std::chrono::milliseconds timeout) const {
+    std::optional<WindowGeometry> icon;
+    WaitUntil(
+        [&] {
+            // The icon's window is named after the program, not the application's id.
+            const auto icons = WindowsOfClass("^varnholt-client$");
+            icon = icons.empty() ? std::nullopt : m_display.Geometry(icons.front());
+            return icon.has_value() && icon->width > 1;
+        },
+        timeout);
+    return icon;
+}
+
 std::optional<WindowGeometry> FrameActions::WaitForPopupMenu(std::chrono::milliseconds timeout) const {
     std::optional<WindowGeometry> menu;
     WaitUntil(

@@ -56,6 +56,8 @@ public:
     // A screenshot of just this part of the screen (faster than the whole of it).
     std::optional<ScreenArea> Capture(const PixelRect& area, const std::filesystem::path& file) const;
 
+    // The client's icon embedded in the tray's panel, once it has its size there.
+    std::optional<WindowGeometry> WaitForTrayIcon(std::chrono::milliseconds timeout) const;
     // The client's pop-up menu (the tray icon's) once it is on screen; not the icon's
     // tooltip, which may be up as well.
     std::optional<WindowGeometry> WaitForPopupMenu(std::chrono::milliseconds timeout) const;
