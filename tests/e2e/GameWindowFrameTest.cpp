@@ -167,6 +167,11 @@ protected:
     void Restore() {
         ClickButton(caption::kMaximise);
         ASSERT_TRUE(WaitForRestored()) << DescribeWindow() << "; " << Evidence("restore");
+        // The window manager's size comes first; the client lays its frame out anew once it has
+        // heard of it, and a grip pressed before then would meet the maximised layout.
+        for (const CaptionButton& button : caption::kButtons) {
+            ASSERT_TRUE(WaitForFace(button, kNormal, 30s)) << button.name << "; " << Evidence("restore");
+        }
     }
 
     void SaveWindowPicture(const std::string& fileName) {
