@@ -105,12 +105,14 @@ protected:
         ASSERT_TRUE(display.ClickAt({area.x + area.width / 2, area.y + area.height / 2}, button, "ctrl"));
     }
 
-    bool IndicationShown() const {
+    // The box's colour at a point inside it, waiting until it is there, or until it is gone.
+    bool WaitForIndication(bool shown) const {
         const int x = area.x + area.width - e2e::layout::kGameBorder - 12 - 84 + 6;
         const int y = area.y + e2e::layout::kGameWebViewOrigin.y + 12 + 4;
-        const auto box = [](const e2e::Rgb& color) { return color.Near(kIndication, 6); };
-        const auto image = display.WaitForPixel(x, y, box, e2e::ArtifactPath(Name() + "-indication.png"), 30s);
-        return image && box(image->Pixel(x, y));
+        const auto wanted = [shown](const e2e::Rgb& color) { return color.Near(kIndication, 6) == shown; };
+        const auto image = display.WaitForPixel(x, y, wanted,
+                                                e2e::ArtifactPath(Name() + (shown ? "-indication.png" : "-no-indication.png")), 30s);
+        return image && wanted(image->Pixel(x, y));
     }
 
     std::string storedLevels;
@@ -128,7 +130,8 @@ TEST_P(PageZoomSteps, TheWheelAndTheKeysStepThroughTheLevelsAndCtrl0ComesBack) {
 
     ASSERT_NO_FATAL_FAILURE(CtrlWheel(4));
     ASSERT_TRUE(WaitForLevel(110, "Ctrl + wheel up"));
-    EXPECT_TRUE(IndicationShown()) << "the level, over the page, for a moment";
+    EXPECT_TRUE(WaitForIndication(true)) << "the level, over the page";
+    EXPECT_TRUE(WaitForIndication(false)) << "the level stays over the page";
     ASSERT_NO_FATAL_FAILURE(CtrlWheel(5));
     ASSERT_TRUE(WaitForLevel(100, "Ctrl + wheel down"));
     ASSERT_NO_FATAL_FAILURE(CtrlWheel(5));

@@ -2,13 +2,15 @@
 
 #include <glib/gi18n-lib.h>
 
+#include <chrono>
+
 #include "ControlLayer.h"
 
 namespace platform::gtk {
 
 namespace {
 // Long enough to read, short enough to be gone before the next move in the game.
-constexpr guint kShownMs = 1500;
+constexpr std::chrono::milliseconds kShown{1500};
 constexpr int kWidth = 84;
 constexpr int kHeight = 32;
 constexpr int kMargin = 12;
@@ -28,9 +30,7 @@ ZoomIndication::ZoomIndication(std::shared_ptr<ControlLayer> layer)
 }
 
 ZoomIndication::~ZoomIndication() {
-    if (m_hideSource != 0) {
-        g_source_remove(m_hideSource);
-    }
+    m_hide.Cancel();
     m_signals.DisconnectAll();
     if (m_placed) {
         m_layer->Remove(m_area.get());
@@ -53,15 +53,7 @@ void ZoomIndication::Show(int percent) {
     }
     gtk_widget_show(area);
     gtk_widget_queue_draw(area);
-    if (m_hideSource != 0) {
-        g_source_remove(m_hideSource);
-    }
-    m_hideSource = g_timeout_add(kShownMs, +[](gpointer self) -> gboolean {
-        auto* indication = static_cast<ZoomIndication*>(self);
-        indication->m_hideSource = 0;
-        indication->Hide();
-        return G_SOURCE_REMOVE;
-    }, this);
+    m_hide.RunAfter(kShown, [this] { Hide(); });
 }
 
 void ZoomIndication::Hide() { gtk_widget_hide(m_area.get()); }

@@ -6,6 +6,7 @@
 
 #include "../Geometry.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -37,7 +38,7 @@ private:
     Rect m_pageRect;
     int m_percent = 100;
     bool m_placed = false;
-    guint m_hideSource = 0;
+    ScopedSource m_hide;
 };
 
 }  // namespace platform::gtk
