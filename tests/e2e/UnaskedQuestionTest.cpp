@@ -185,11 +185,14 @@ TEST_F(UnaskedQuestion, AStreamOfClicksAnswersNothingAPauseThenAClickDoes) {
     // clicker's next click lands on "保存": when it wakes, that click counts before the moment
     // of quiet, which is long over by the clock, may end.
     ASSERT_TRUE(display.ClickAt(beside));
-    std::this_thread::sleep_for(300ms);  // the clicker's pace: the client has the click, well inside the moment
+    // Time is the condition in both waits: the client counts its moment of quiet by the clock
+    // and shows no sign of a press it took. The clicker's next click comes at a clicker's pace,
+    // well inside the moment; the stall then outlasts the moment by the clock.
+    std::this_thread::sleep_for(300ms);
     {
         const StoppedProcess stall(install->Pid());
         ASSERT_TRUE(display.ClickAt(save));
-        std::this_thread::sleep_for(2 * AnswerMoment());  // the stall, past the moment
+        std::this_thread::sleep_for(2 * AnswerMoment());
     }
     accessible->WaitFor([&](const auto& b) { return AccessibleButtons::Focused(b) == "取消" || !Unanswered(*question); },
                         60s);
