@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ControlLayer.h"
+#include "PanelStyle.h"
 
 namespace platform::gtk {
 
@@ -10,10 +11,7 @@ namespace {
 // Long enough to read four lines after letting go of the files.
 constexpr guint kShownSeconds = 10;
 constexpr int kMargin = 16;
-// The launcher's dark panels and gold, as the loading indication's offer has them.
-constexpr const char* kStyle =
-    "label { color: #f0c890; background-color: #2a211b; border: 1px solid #7a5a3a; padding: 8px 14px; }";
-constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 10";
+constexpr int kFontPoints = 10;
 }  // namespace
 
 DropNotice::DropNotice(std::shared_ptr<ControlLayer> layer) : m_layer(std::move(layer)) {}
@@ -27,14 +25,15 @@ void DropNotice::Show(const std::string& text, const Rect& viewInWindow) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
     gtk_widget_set_can_focus(label, FALSE);
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    PangoFontDescription* font = pango_font_description_from_string(PanelFont(kFontPoints).c_str());
     PangoAttrList* attributes = pango_attr_list_new();
     pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
     gtk_label_set_attributes(GTK_LABEL(label), attributes);
     pango_attr_list_unref(attributes);
     pango_font_description_free(font);
     const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(style.get(), kStyle, -1, nullptr);
+    const std::string css = "label { " + PanelColoursCss() + " padding: 8px 14px; }";
+    gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     atk_object_set_role(gtk_widget_get_accessible(label), ATK_ROLE_NOTIFICATION);

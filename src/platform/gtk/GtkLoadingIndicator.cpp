@@ -6,6 +6,7 @@
 
 #include "AccessibleButtonWidget.h"
 #include "ControlLayer.h"
+#include "PanelStyle.h"
 #include "ReloadKey.h"
 
 namespace platform::gtk {
@@ -18,16 +19,14 @@ constexpr double kRingRadius = 11.0;
 constexpr double kRingWidth = 3.0;
 // The launcher's gold, and the muted tone of its dark panels' lines.
 constexpr double kGold[3] = {0xd9 / 255.0, 0xa0 / 255.0, 0x66 / 255.0};
-constexpr double kTrack[3] = {0x3a / 255.0, 0x2c / 255.0, 0x22 / 255.0};
+constexpr PanelColour kTrack{0x3a, 0x2c, 0x22};
 constexpr int kRetryWidth = 96;
 constexpr int kRetryHeight = 30;
 constexpr int kRetryGap = 16;
 // The error page's button, so that both offers look alike.
-constexpr const char* kRetryStyle =
-    "button { color: #f0c890; background: #2a211b; border: 1px solid #7a5a3a; border-radius: 0;"
-    " box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; padding: 0; }"
-    " button:hover { background: #3a2c22; }";
-constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 10";
+constexpr const char* kRetryShape =
+    "border-radius: 0; box-shadow: none; text-shadow: none; -gtk-icon-shadow: none; padding: 0;";
+constexpr int kFontPoints = 10;
 }  // namespace
 
 GtkLoadingIndicator::GtkLoadingIndicator(std::shared_ptr<ControlLayer> layer, const Rect& rectInWindow)
@@ -71,7 +70,9 @@ void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
     m_retryButton = RetainObject(gtk_button_new_with_label(_("Retry")));
     GtkWidget* button = m_retryButton.get();
     const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
-    gtk_css_provider_load_from_data(style.get(), kRetryStyle, -1, nullptr);
+    const std::string css = "button { " + PanelColoursCss() + " " + kRetryShape + " } button:hover { background: " +
+                            kTrack.Css() + "; }";
+    gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr);
     gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(style.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     m_signals.Connect(button, "clicked", +[](GtkButton*, gpointer self) {
@@ -137,7 +138,7 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     const double height = gtk_widget_get_allocated_height(area);
     const char* text = m_retryButton ? _("The page is slow to answer; still waiting…") : _("Loading…");
     const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text));
-    PangoFontDescription* font = pango_font_description_from_string(kFont);
+    PangoFontDescription* font = pango_font_description_from_string(PanelFont(kFontPoints).c_str());
     pango_layout_set_font_description(layout.get(), font);
     pango_font_description_free(font);
     int textWidth = 0;
@@ -150,7 +151,7 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     const int reach = static_cast<int>(std::ceil(kRingRadius + kRingWidth));
     m_ringBox = {static_cast<int>(centreX) - reach, static_cast<int>(ringY) - reach, 2 * reach + 1, 2 * reach + 1};
     cairo_set_line_width(cr, kRingWidth);
-    cairo_set_source_rgb(cr, kTrack[0], kTrack[1], kTrack[2]);
+    kTrack.SetSource(cr);
     cairo_arc(cr, centreX, ringY, kRingRadius, 0, 2 * M_PI);
     cairo_stroke(cr);
     const double start = 2 * M_PI * m_step / kStepsPerTurn - M_PI / 2;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "ControlLayer.h"
+#include "PanelStyle.h"
 
 namespace platform::gtk {
 
@@ -14,11 +15,7 @@ constexpr std::chrono::milliseconds kShown{1500};
 constexpr int kWidth = 84;
 constexpr int kHeight = 32;
 constexpr int kMargin = 12;
-// The client's dark panel and gold text, as on its error page and its "重试".
-constexpr double kBackground[3] = {0x2a / 255.0, 0x21 / 255.0, 0x1b / 255.0};
-constexpr double kBorder[3] = {0x7a / 255.0, 0x5a / 255.0, 0x3a / 255.0};
-constexpr double kText[3] = {0xf0 / 255.0, 0xc8 / 255.0, 0x90 / 255.0};
-constexpr const char* kFont = "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif 11";
+constexpr int kFontPoints = 11;
 }  // namespace
 
 ZoomIndication::ZoomIndication(std::shared_ptr<ControlLayer> layer)
@@ -69,21 +66,21 @@ gboolean ZoomIndication::OnDraw(cairo_t* cr) {
     GtkWidget* area = m_area.get();
     const double width = gtk_widget_get_allocated_width(area);
     const double height = gtk_widget_get_allocated_height(area);
-    cairo_set_source_rgb(cr, kBackground[0], kBackground[1], kBackground[2]);
+    kPanelBackground.SetSource(cr);
     cairo_paint(cr);
-    cairo_set_source_rgb(cr, kBorder[0], kBorder[1], kBorder[2]);
+    kPanelBorder.SetSource(cr);
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, 0.5, 0.5, width - 1.0, height - 1.0);
     cairo_stroke(cr);
     // TRANSLATORS: the page's zoom level, shown for a moment when it changes; %d is the percent.
     const GCharPtr text(g_strdup_printf(C_("page zoom", "%d %%"), m_percent));
-    const GCharPtr markup(g_markup_printf_escaped("<span font=\"%s\">%s</span>", kFont, text.get()));
+    const GCharPtr markup(g_markup_printf_escaped("<span font=\"%s\">%s</span>", PanelFont(kFontPoints).c_str(), text.get()));
     const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, nullptr));
     pango_layout_set_markup(layout.get(), markup.get(), -1);
     int textWidth = 0;
     int textHeight = 0;
     pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
-    cairo_set_source_rgb(cr, kText[0], kText[1], kText[2]);
+    kPanelText.SetSource(cr);
     cairo_move_to(cr, (width - textWidth) / 2.0, (height - textHeight) / 2.0);
     pango_cairo_show_layout(cr, layout.get());
     return TRUE;
