@@ -113,7 +113,12 @@ TEST_F(GameEntry, SigningInOnAStallingMachineLandsEveryKeyInItsField) {
 }
 
 TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {
-    StartOnTheSignInPage({"airclient=true"}, e2e::GameClientStandIn::Installed);
+    // A player who runs GStreamer's latency tracer.
+    e2e::Environment players = e2e::Environment::Empty();
+    players.Set("GST_TRACERS", "latency");
+    Install({SignInPageSetting(), "airclient=true"}, e2e::GameClientStandIn::Installed);
+    ASSERT_NO_FATAL_FAILURE(StartInstalled({}, &players));
+    ASSERT_TRUE(WaitForSignInPainted()) << "see " << e2e::ArtifactPath(Name() + "-signin.png");
     ClickInPage(layout::kQuickEnterButton);
 
     ASSERT_TRUE(install->ExternalGameClientCalls().WaitFor(1, 30s)) << install->Output();
@@ -123,6 +128,11 @@ TEST_F(GameEntry, TheExternalGameClientGetsTheAddressAndTheLauncherExits) {
     // No descriptor of the client's (its libraries open some without close-on-exec) is inherited.
     const auto record = install->ExternalGameClientCalls().Records().front();
     EXPECT_EQ(record.openDescriptors, (std::vector<int>{0, 1, 2}));
+    // Nor what the client set for the web engine's sound alone: the program gets the player's.
+    const auto environment = install->ExternalGameClientCalls().LatestEnvironment();
+    EXPECT_EQ(environment.count("PULSE_PROP_application.icon_name"), 0u);
+    EXPECT_EQ(environment.count("GST_PLUGIN_PATH"), 0u);
+    EXPECT_EQ(environment.count("GST_TRACERS") ? environment.at("GST_TRACERS") : "(unset)", "latency");
 
     const auto status = install->WaitForExit(30s);
     ASSERT_TRUE(status.has_value()) << install->Output();

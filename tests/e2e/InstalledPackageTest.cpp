@@ -208,6 +208,8 @@ TEST_F(InstalledPackage, StartsFromItsDesktopEntryAndWritesNothingIntoTheInstall
 
     ASSERT_NO_FATAL_FAILURE(CloseLauncher(package, launcher->Id()));
     EXPECT_EQ(Inventory(package.Root()), before);
+    // And the web processes' sound plugin, from the package's library folder.
+    EXPECT_EQ(package.Output().find("no sound plugin"), std::string::npos) << package.Output();
 }
 
 TEST_F(InstalledPackage, ShowsTheSignInPageTheDistributorConfigured) {

@@ -26,7 +26,11 @@ TEST_F(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherSta
     };
     std::vector<std::string> config = {SignInPageSetting()};
     for (const Link& link : links) config.push_back(std::string(link.key) + "=" + portal.Url(link.path));
-    ASSERT_NO_FATAL_FAILURE(StartClient(config));
+    // A player with GStreamer plugins of their own.
+    e2e::Environment players = e2e::Environment::Empty();
+    players.Set("GST_PLUGIN_PATH", "/opt/players-plugins");
+    Install(config);
+    ASSERT_NO_FATAL_FAILURE(StartInstalled({}, &players));
     ASSERT_TRUE(portal.WaitForRequests("/login.html", 1, 30s));
 
     size_t expectedCalls = 0;
@@ -39,6 +43,13 @@ TEST_F(LauncherLinks, SiteButtonsOpenTheirAddressesInTheBrowserAndTheLauncherSta
         ASSERT_EQ(call.size(), 2u) << link.key;
         EXPECT_EQ(call[1], portal.Url(link.path)) << link.key;
     }
+    // The browser starts in the player's environment, without what the client set for the web
+    // engine's sound alone.
+    const auto environment = install->BrowserCalls().LatestEnvironment();
+    EXPECT_EQ(environment.count("PULSE_PROP_application.icon_name"), 0u);
+    EXPECT_EQ(environment.count("GST_TRACERS"), 0u);
+    EXPECT_EQ(environment.count("GST_PLUGIN_PATH") ? environment.at("GST_PLUGIN_PATH") : "(unset)",
+              "/opt/players-plugins");
     display.Screenshot(e2e::ArtifactPath("LauncherLinks.png"));
     // The browser shows those pages, not the launcher: the portal never saw them.
     EXPECT_EQ(portal.CountRequests("/home.html") + portal.CountRequests("/charge.html") +

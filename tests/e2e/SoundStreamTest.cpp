@@ -1,6 +1,8 @@
 // The game's sound in the desktop's mixer: what the sign-in page and the game play reaches a
-// sound server of the test's own as streams that carry the client's name and icon.
+// sound server of the test's own as streams that carry the client's name and icon, in the
+// role of a game.
 #include <cstdio>
+#include <set>
 
 #include "OwnGamePage.h"
 #include "PulseServer.h"
@@ -10,6 +12,7 @@ namespace {
 
 constexpr const char* kReport = "function report(what){return fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}";
 constexpr const char* kApplicationId = "example.varnholt.Client";
+constexpr const char* kGameRole = "game";
 
 class SoundStream : protected OwnPages, public GameWindow {
 protected:
@@ -71,17 +74,16 @@ protected:
             ADD_FAILURE() << "the sign-in page's sound did not start; " << Diagnostics();
             return std::nullopt;
         }
-        return WaitForStream("webaudio");
+        return WaitForNewStream();
     }
 
-    // The first stream playing in the given role, waiting for it.
-    std::optional<e2e::PulseServer::Properties> WaitForStream(const std::string& role) const {
+    // The first stream the server has not shown the test before, waiting for it.
+    std::optional<e2e::PulseServer::Properties> WaitForNewStream() {
         std::optional<e2e::PulseServer::Properties> found;
         e2e::WaitUntil(
             [&] {
-                for (const auto& stream : pulse->Streams()) {
-                    const auto played = stream.find("media.role");
-                    if (played != stream.end() && played->second == role) found = stream;
+                for (const auto& [number, stream] : pulse->Streams()) {
+                    if (seen.insert(number).second && !found) found = stream;
                 }
                 return found.has_value();
             },
@@ -98,24 +100,27 @@ protected:
     }
 
     std::unique_ptr<e2e::PulseServer> pulse;
+    std::set<int> seen;
 };
 
 // The sign-in page's Web Audio and the game's media element both play as the client, with its
-// icon; the engine names each stream's role (and name) itself.
-TEST_F(SoundStream, TheSignInPageAndTheGamePlayWithTheClientsNameAndIcon) {
+// icon, in the role of a game (the engine's own are "webaudio" and "music").
+TEST_F(SoundStream, TheSignInPageAndTheGamePlayAsAGameWithTheClientsNameAndIcon) {
     const auto signIn = SignInStream();
     ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
     EXPECT_EQ(signIn->at("application.name"), "Varnholt") << Describe(signIn);
     EXPECT_EQ(signIn->at("application.icon_name"), kApplicationId) << Describe(signIn);
+    EXPECT_EQ(signIn->at("media.role"), kGameRole) << Describe(signIn);
     std::printf("the sign-in page's stream:\n%s", Describe(signIn).c_str());
 
     pages.WriteFile("go.txt", "go");
     WaitForGameWindow();
     ASSERT_EQ(WaitForValue("game"), "playing") << Diagnostics();
-    const auto played = WaitForStream("music");
+    const auto played = WaitForNewStream();
     ASSERT_TRUE(played.has_value()) << pulse->Log() << Diagnostics();
     EXPECT_EQ(played->at("application.name"), "Varnholt") << Describe(played);
     EXPECT_EQ(played->at("application.icon_name"), kApplicationId) << Describe(played);
+    EXPECT_EQ(played->at("media.role"), kGameRole) << Describe(played);
     std::printf("the game's stream:\n%s", Describe(played).c_str());
 }
 

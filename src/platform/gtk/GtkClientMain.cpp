@@ -18,6 +18,7 @@
 #include "../ProductName.h"
 #include "../Translation.h"
 #include "../glib/GObjectPtr.h"
+#include "EngineSoundEnvironment.h"
 #include "GlRendererProbe.h"
 #include "GtkPlatform.h"
 #include "GtkSingleInstance.h"
@@ -96,10 +97,8 @@ int RunClient(COrvexClientApp& application, int argc, char** argv) {
     }
     OpenCatalogue(catalogues, language);
     // The game's sound, which the web processes play, shows in the desktop's mixer with the
-    // client's icon: their sound server's client takes it from here (the engine names each
-    // stream's role itself), unless the player named another. Before any thread or web
-    // process: they read the environment.
-    g_setenv("PULSE_PROP_application.icon_name", VARNHOLT_APP_ID, FALSE);
+    // client's icon, as a game's. Before any thread or web process: they read the environment.
+    EngineSoundEnvironment::Prepare(executable ? executable.get() : "");
     // The desktop entry names the application id as the windows' class.
     gdk_set_program_class(VARNHOLT_APP_ID);
     // What the desktop says a game's notification comes from, rather than the executable's name.

@@ -6,7 +6,7 @@
 
 #include <csignal>
 
-extern char** environ;
+#include "EngineOnlyEnvironment.h"
 
 namespace platform::posix {
 
@@ -20,6 +20,14 @@ bool PosixProcessLauncher::Spawn(const std::string& path, const std::vector<std:
         arguments.push_back(const_cast<char*>(argument.c_str()));
     }
     arguments.push_back(nullptr);
+    // The player's environment, without what the client set for the web engine alone.
+    std::vector<std::string> environment = EngineOnlyEnvironment::ForPlayersPrograms();
+    std::vector<char*> entries;
+    entries.reserve(environment.size() + 1);
+    for (std::string& entry : environment) {
+        entries.push_back(entry.data());
+    }
+    entries.push_back(nullptr);
 
     // The started program lives on its own: new session, so our exit or a terminal
     // hang-up does not take it down.
@@ -42,7 +50,7 @@ bool PosixProcessLauncher::Spawn(const std::string& path, const std::vector<std:
     int error = posix_spawn_file_actions_addclosefrom_np(&fileActions, STDERR_FILENO + 1);
     if (error == 0) {
         pid_t child = 0;
-        error = posix_spawn(&child, path.c_str(), &fileActions, &attributes, arguments.data(), environ);
+        error = posix_spawn(&child, path.c_str(), &fileActions, &attributes, arguments.data(), entries.data());
     }
     posix_spawn_file_actions_destroy(&fileActions);
     posix_spawnattr_destroy(&attributes);

@@ -162,6 +162,15 @@ std::vector<CallLog::Call> CallLog::Calls() const {
     return calls;
 }
 
+std::map<std::string, std::string> CallLog::LatestEnvironment() const {
+    std::map<std::string, std::string> environment;
+    for (const std::string& line : OutputFile(std::filesystem::path(m_file).replace_extension(".environ")).Lines()) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) environment[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return environment;
+}
+
 bool CallLog::WaitFor(std::size_t count, std::chrono::milliseconds timeout) const {
     return WaitUntil([&] { return Calls().size() >= count; }, timeout);
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     // All complete calls so far; an absent file means none.
     std::vector<Call> Calls() const;
     std::vector<Record> Records() const;
+    // The environment of the latest call, by name; empty when there was none.
+    std::map<std::string, std::string> LatestEnvironment() const;
     // True once at least `count` calls are there.
     bool WaitFor(std::size_t count, std::chrono::milliseconds timeout) const;
 

@@ -1,6 +1,8 @@
 // e2e-call-recorder: a stand-in for programs the client starts (the external game client,
 // the default browser). It appends its argv and the descriptors it inherited as one line
-// to "<its own path>.calls" and exits 0. The end-to-end tests read that file through CallLog.
+// to "<its own path>.calls", writes the environment it got to "<its own path>.environ" (one
+// NAME=value a line, the last call's) and exits 0. The end-to-end tests read both through
+// CallLog.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,11 +10,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CallLog.h"
+
+extern char** environ;
 
 namespace {
 
@@ -44,6 +49,14 @@ int main(int argc, char** argv) {
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);
     if (length <= 0) return 70;
     const std::string logFile = std::string(self.data(), static_cast<size_t>(length)) + ".calls";
+
+    {
+        // Before the call's line, so that a test that saw the call finds its environment.
+        std::ofstream environment(std::string(self.data(), static_cast<size_t>(length)) + ".environ",
+                                  std::ios::trunc);
+        for (char** entry = environ; *entry != nullptr; ++entry) environment << *entry << '\n';
+        if (!environment.flush()) return 73;
+    }
 
     const e2e::CallLog::Record record{e2e::CallLog::Call(argv, argv + argc), inherited};
     const std::string line = e2e::CallLog::EncodeRecord(record) + "\n";

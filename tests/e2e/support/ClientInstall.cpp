@@ -67,6 +67,12 @@ ClientInstall::ClientInstall(Options options)
         std::filesystem::create_directories(Root() / "share");
         std::filesystem::copy(catalogues, Root() / "share" / "locale", std::filesystem::copy_options::recursive);
     }
+    // The web processes' sound plugin, in the prefix's library folder as installed.
+    const std::filesystem::path soundPlugin = m_options.executable.parent_path().parent_path() / VARNHOLT_E2E_SOUND_PLUGIN_DIR;
+    if (std::filesystem::is_directory(soundPlugin)) {
+        std::filesystem::create_directories(Root() / VARNHOLT_E2E_SOUND_PLUGIN_DIR);
+        std::filesystem::copy(soundPlugin, Root() / VARNHOLT_E2E_SOUND_PLUGIN_DIR, std::filesystem::copy_options::recursive);
+    }
     std::string config;
     for (const std::string& line : m_options.configLines) {
         if (!config.empty()) config += m_options.lineEnding;

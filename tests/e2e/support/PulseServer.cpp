@@ -1,5 +1,6 @@
 #include "PulseServer.h"
 
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -71,25 +72,27 @@ Environment PulseServer::ToolEnvironment() const {
     return environment;
 }
 
-std::vector<PulseServer::Properties> PulseServer::Streams() const {
+std::map<int, PulseServer::Properties> PulseServer::Streams() const {
     const CommandResult listed = ChildProcess::Run({"pactl", "list", "sink-inputs"}, ToolEnvironment());
-    std::vector<Properties> streams;
+    std::map<int, Properties> streams;
+    Properties* current = nullptr;
     bool inProperties = false;
     std::istringstream lines(listed.output);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("Sink Input #", 0) == 0) {
-            streams.emplace_back();
+        constexpr std::string_view kStream = "Sink Input #";
+        if (line.rfind(kStream, 0) == 0) {
+            current = &streams[std::atoi(line.c_str() + kStream.size())];
             inProperties = false;
         } else if (Trimmed(line) == "Properties:") {
             inProperties = true;
-        } else if (inProperties && !streams.empty() && line.rfind("\t\t", 0) == 0) {
+        } else if (inProperties && current != nullptr && line.rfind("\t\t", 0) == 0) {
             // key = "value"
             const auto equals = line.find(" = ");
             if (equals == std::string::npos) continue;
             std::string value = Trimmed(line.substr(equals + 3));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-            streams.back()[Trimmed(line.substr(0, equals))] = value;
+            (*current)[Trimmed(line.substr(0, equals))] = value;
         } else if (line.rfind("\t\t", 0) != 0) {
             inProperties = false;
         }

@@ -29,8 +29,9 @@ public:
 
     // What a program playing into this server needs: its address, no other server tried.
     const std::string& Address() const { return m_address; }
-    // The properties of each stream playing now.
-    std::vector<Properties> Streams() const;
+    // The properties of each stream playing now, by the server's number for it (a stream
+    // that ends and one that starts never share one).
+    std::map<int, Properties> Streams() const;
     std::string Log() const;
 
 private:
