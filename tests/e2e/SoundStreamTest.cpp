@@ -132,5 +132,15 @@ TEST_F(SoundStream, ThePlayersOwnIconStays) {
     EXPECT_EQ(signIn->at("application.icon_name"), "my-games") << Describe(signIn);
 }
 
+// A player with GStreamer plugins and a tracer of their own (in the variables GStreamer reads
+// first) keeps them, and the game still plays as a game.
+TEST_F(SoundStream, ThePlayersOwnPluginsAndTracersStayBesideTheClients) {
+    clientEnvironment.Set("GST_PLUGIN_PATH_1_0", (pages.Path() / "players-plugins").string());
+    clientEnvironment.Set("GST_TRACERS", "latency");
+    const auto signIn = SignInStream();
+    ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
+    EXPECT_EQ(signIn->at("media.role"), kGameRole) << Describe(signIn);
+}
+
 }  // namespace
 }  // namespace game_window_test

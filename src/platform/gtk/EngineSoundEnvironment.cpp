@@ -52,7 +52,9 @@ void EngineSoundEnvironment::Prepare(const std::string& executablePath) {
                          plugin.c_str());
         return;
     }
-    posix::EngineOnlyEnvironment::Set("GST_PLUGIN_PATH", PluginPathWith(folder, Variable("GST_PLUGIN_PATH")));
+    // GStreamer reads the versioned variable instead of the plain one where it is set.
+    const char* pluginPath = std::getenv("GST_PLUGIN_PATH_1_0") != nullptr ? "GST_PLUGIN_PATH_1_0" : "GST_PLUGIN_PATH";
+    posix::EngineOnlyEnvironment::Set(pluginPath, PluginPathWith(folder, Variable(pluginPath)));
     posix::EngineOnlyEnvironment::Set("GST_TRACERS", TracersWith(Variable("GST_TRACERS")));
 }
 
