@@ -47,7 +47,7 @@ protected:
         const auto box = display.WaitForWindow("^" + title + "$", 60s);
         if (!box || !display.Activate(*box)) return false;
         for (auto pause = std::chrono::milliseconds(1500); pause <= 24s; pause *= 2) {
-            std::this_thread::sleep_for(pause);  // the player's pause is time: what the box waits for
+            std::this_thread::sleep_for(pause);  // time is the condition: the player's pause, which the box waits for
             if (!display.Key(keys)) return false;
             if (display.WaitForWindowGone(*box, 2s)) return true;
         }

@@ -188,11 +188,11 @@ TEST_F(UnaskedQuestion, AStreamOfClicksAnswersNothingAPauseThenAClickDoes) {
     // Time is the condition in both waits: the client counts its moment of quiet by the clock
     // and shows no sign of a press it took. The clicker's next click comes at a clicker's pace,
     // well inside the moment; the stall then outlasts the moment by the clock.
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(300ms);  // time is the condition: the clicker's pace
     {
         const StoppedProcess stall(install->Pid());
         ASSERT_TRUE(display.ClickAt(save));
-        std::this_thread::sleep_for(2 * AnswerMoment());
+        std::this_thread::sleep_for(2 * AnswerMoment());  // time is the condition: the stall outlasts the moment
     }
     accessible->WaitFor([&](const auto& b) { return AccessibleButtons::Focused(b) == "取消" || !Unanswered(*question); },
                         60s);

@@ -10,7 +10,7 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     for (;;) {
         if (condition()) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(interval);  // the pace of looking again, not a wait of its own
+        std::this_thread::sleep_for(interval);  // time is the condition: the pace of looking again, not a wait of its own
     }
 }
 
