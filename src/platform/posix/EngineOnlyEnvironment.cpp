@@ -14,15 +14,18 @@ std::vector<EngineOnlyEnvironment::PlayersValue>& Remembered() {
     return values;
 }
 
+bool SetForTheEngine(const std::string& name) {
+    const auto& remembered = Remembered();
+    return std::any_of(remembered.begin(), remembered.end(),
+                       [&](const EngineOnlyEnvironment::PlayersValue& entry) { return entry.first == name; });
+}
+
 }  // namespace
 
 void EngineOnlyEnvironment::Set(const std::string& name, const std::string& value) {
-    auto& remembered = Remembered();
-    const bool known = std::any_of(remembered.begin(), remembered.end(),
-                                   [&](const PlayersValue& entry) { return entry.first == name; });
-    if (!known) {
+    if (!SetForTheEngine(name)) {
         const char* players = std::getenv(name.c_str());
-        remembered.emplace_back(name, players != nullptr ? std::optional<std::string>(players) : std::nullopt);
+        Remembered().emplace_back(name, players != nullptr ? std::optional<std::string>(players) : std::nullopt);
     }
     ::setenv(name.c_str(), value.c_str(), 1);
 }
@@ -30,18 +33,14 @@ void EngineOnlyEnvironment::Set(const std::string& name, const std::string& valu
 std::vector<EngineOnlyEnvironment::PlayersValue> EngineOnlyEnvironment::PlayersValues() { return Remembered(); }
 
 std::vector<std::string> EngineOnlyEnvironment::ForPlayersPrograms() {
-    const auto& remembered = Remembered();
     std::vector<std::string> entries;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
         const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        const bool engines = std::any_of(remembered.begin(), remembered.end(),
-                                         [&](const PlayersValue& value) { return value.first == name; });
-        if (!engines) {
+        if (!SetForTheEngine(text.substr(0, text.find('=')))) {
             entries.push_back(text);
         }
     }
-    for (const auto& [name, value] : remembered) {
+    for (const auto& [name, value] : Remembered()) {
         if (value) {
             entries.push_back(name + "=" + *value);
         }

@@ -48,12 +48,12 @@ int main(int argc, char** argv) {
     std::vector<char> self(PATH_MAX + 1, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), PATH_MAX);
     if (length <= 0) return 70;
-    const std::string logFile = std::string(self.data(), static_cast<size_t>(length)) + ".calls";
+    const std::string ownPath(self.data(), static_cast<size_t>(length));
+    const std::string logFile = ownPath + ".calls";
 
     {
         // Before the call's line, so that a test that saw the call finds its environment.
-        std::ofstream environment(std::string(self.data(), static_cast<size_t>(length)) + ".environ",
-                                  std::ios::trunc);
+        std::ofstream environment(ownPath + ".environ", std::ios::trunc);
         for (char** entry = environ; *entry != nullptr; ++entry) environment << *entry << '\n';
         if (!environment.flush()) return 73;
     }
