@@ -2,9 +2,12 @@
 // (main row and keypad) step the game's page through the browsers' levels, laid out anew at
 // each (the page's innerWidth follows), unless the game cancels them; the level shows for a
 // moment over the page, and is the player's for that game's origin across the close's restart.
+// Only the player's own input zooms: a page's script, or a frame's of another site, dispatching
+// wheel turns and keys of its own changes neither the level nor the store.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "OwnGamePage.h"
 #include "WindowManagerClose.h"
@@ -12,10 +15,13 @@
 namespace game_window_test {
 namespace {
 
-// Reports the page's size and pixel ratio at its load and on each change.
+// Reports the page's size and pixel ratio at its load and on each change, numbered: two reports
+// on their way at once may reach the portal in either order. It looks again every 100 ms as
+// well: the engine sends no resize event for a change that comes while the page still loads.
 constexpr const char* kSizeScript =
-    "function size(){report('size=1&w='+innerWidth+'&dpr='+devicePixelRatio);}"
-    "size();addEventListener('resize',size);"
+    "var sizes=0,told='';function size(){var now=innerWidth+'&dpr='+devicePixelRatio;if(now===told)return;"
+    "told=now;report('size='+(++sizes)+'&w='+now);}"
+    "size();addEventListener('resize',size);setInterval(size,100);"
     "addEventListener('scroll',function(){report('scrolled='+scrollY);});";
 // Takes Ctrl + wheel up and Ctrl + plus or equal for itself, as a game that zooms its map.
 constexpr const char* kCancelScript =
@@ -68,12 +74,15 @@ protected:
     };
     // The sizes a load of the page reported, oldest first.
     std::vector<Size> SizesOf(const std::string& load) const {
-        std::vector<Size> sizes;
+        std::map<int, Size> numbered;
         for (const auto& record : LogsWith("size")) {
             if (record.QueryValue("load") == load) {
-                sizes.push_back({std::stoi(*record.QueryValue("w")), std::stod(*record.QueryValue("dpr"))});
+                numbered[std::stoi(*record.QueryValue("size"))] = {std::stoi(*record.QueryValue("w")),
+                                                                   std::stod(*record.QueryValue("dpr"))};
             }
         }
+        std::vector<Size> sizes;
+        for (const auto& [number, size] : numbered) sizes.push_back(size);
         return sizes;
     }
     // The page's width in CSS pixels at this level, in the maximised window or the restored one
@@ -95,14 +104,18 @@ protected:
             60s);
         if (reached) return ::testing::AssertionSuccess();
         const auto sizes = SizesOf(gameLoad);
+        std::string widths;
+        for (const Size& size : sizes) widths += " " + std::to_string(size.width);
         return ::testing::AssertionFailure() << "after " << after << " the page is " << (sizes.empty() ? 0 : sizes.back().width)
-                                             << " wide, not " << WidthAt(percent) << " (" << percent << " %)"
-                                             << Evidence("level-" + std::to_string(percent));
+                                             << " wide, not " << WidthAt(percent) << " (" << percent << " %); it was"
+                                             << widths << Evidence("level-" + std::to_string(percent));
     }
 
     // Ctrl + wheel over the middle of the page: up (button 4) zooms in, down out.
-    void CtrlWheel(int button) {
-        ASSERT_TRUE(display.ClickAt({area.x + area.width / 2, area.y + area.height / 2}, button, "ctrl"));
+    void CtrlWheel(int button) { CtrlWheelAt(area.width / 2, button); }
+    // The same at this distance from the window's left edge, half way down.
+    void CtrlWheelAt(int x, int button) {
+        ASSERT_TRUE(display.ClickAt({area.x + x, area.y + area.height / 2}, button, "ctrl"));
     }
 
     // The box's colour at a point inside it, waiting until it is there, or until it is gone.
@@ -202,6 +215,55 @@ TEST_F(PageZoom, TheLevelHoldsAcrossTheClosesRestart) {
         EXPECT_TRUE(Near(size.width, WidthAt(125)) || Near(size.width, WidthAt(125, kRestoredViewWidth)))
             << "the restarted game is " << size.width << " wide";
     }
+}
+
+// What a page may dispatch to zoom itself: Ctrl + wheel turns a full notch each (on the window
+// and on the body), and Ctrl + plus, `count` of each, reported as `reportKey` once sent.
+std::string ForgedZoom(int count, const char* direction, const char* reportKey) {
+    const std::string delta = std::string(direction) == "in" ? "-1200" : "1200";
+    const std::string wheelDelta = std::string(direction) == "in" ? "1200" : "-1200";
+    return std::string("function forge(){for(var i=0;i<") + std::to_string(count) + ";i++){"
+           "[window,document.body].forEach(function(target){target.dispatchEvent(new WheelEvent('wheel',"
+           "{ctrlKey:true,deltaY:" + delta + ",wheelDeltaY:" + wheelDelta + ",bubbles:true,cancelable:true}));});"
+           "document.body.dispatchEvent(new KeyboardEvent('keydown',{key:'+',code:'Equal',ctrlKey:true,"
+           "bubbles:true,cancelable:true}));}report('" + reportKey + "=1');}";
+}
+
+// The game's page forges five turns in, and has the frame of another site beside it forge eight
+// out, when the player presses "s": the level stays where the player's own wheel put it, over
+// the game or over the frame (a browser zooms the whole tab there too), and the store keeps
+// the player's level for the game's origin alone.
+TEST_F(PageZoom, APagesOwnWheelTurnsAndKeysChangeNothing) {
+    pages.WriteFile("frame.html", "<!doctype html><html><body style='margin:0;height:100vh;background:#6d1f1f'><script>"
+                                  "function report(what){fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}" +
+                                      ForgedZoom(8, "out", "frame_forged") +
+                                      "addEventListener('message',forge);report('frame=1');</script></body></html>");
+    ASSERT_NO_FATAL_FAILURE(Play(
+        "var frame=document.createElement('iframe');frame.src='" + portal.FrameUrl("/frame.html") + "';"
+        "frame.style.cssText='position:fixed;right:0;top:0;width:50%;height:100%;border:0';"
+        "document.body.appendChild(frame);" + ForgedZoom(5, "in", "game_forged") +
+        "addEventListener('keydown',function(e){if(e.key==='s'){forge();frame.contentWindow.postMessage('forge','*');}});"));
+    ASSERT_TRUE(WaitForReport("frame", portal.FramePort(), 1, 60s).has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForLevel(100, "the load"));
+    // The player's own turn over the game, which also shows that the client hears the wheel.
+    ASSERT_NO_FATAL_FAILURE(CtrlWheelAt(area.width / 4, 4));
+    ASSERT_TRUE(WaitForLevel(110, "Ctrl + wheel up over the game"));
+
+    ASSERT_TRUE(display.Key("s"));
+    ASSERT_TRUE(WaitForLog("game_forged", 1, 60s).has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForReport("frame_forged", portal.FramePort(), 1, 60s).has_value()) << Diagnostics();
+    // The player's next turn comes after the forged ones on the same way in: what they did
+    // shows in the level it leads to (200 % and 33 % were what they asked).
+    ASSERT_NO_FATAL_FAILURE(CtrlWheelAt(area.width / 4, 5));
+    ASSERT_TRUE(WaitForLevel(100, "the forged turns and Ctrl + wheel down over the game"));
+    ASSERT_NO_FATAL_FAILURE(CtrlWheelAt(area.width * 3 / 4, 5));
+    ASSERT_TRUE(WaitForLevel(90, "Ctrl + wheel down over the frame"));
+    for (const Size& size : SizesOf(gameLoad)) {
+        EXPECT_TRUE(Near(size.width, WidthAt(100)) || Near(size.width, WidthAt(110)) || Near(size.width, WidthAt(90)) ||
+                    Near(size.width, kRestoredViewWidth))
+            << "zoomed to " << size.width;
+    }
+    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + Origin() + "=90\n");
 }
 
 // A stored level out of range or unreadable is ignored, with one line in the log: the game

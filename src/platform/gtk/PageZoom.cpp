@@ -20,7 +20,9 @@ constexpr const char* kWheelHandler = "varnholtZoom";
 // last listener on the window, added for each turn as it starts, sees what every listener of
 // the page did with it. Only a cancelable turn is the client's: the page could have cancelled
 // it. A wheel's notch is 120 in wheelDeltaY whatever the view's size (deltaY grows with the
-// view's height); smooth turns (a touchpad) add up to a step as a notch does.
+// view's height); smooth turns (a touchpad) add up to a step as a notch does. Only the player's
+// own turns count: a page's script can dispatch a WheelEvent of its own, which is never
+// trusted, and whose isTrusted it cannot forge, not even in this world's view of the event.
 constexpr const char* kWheelScript = R"((function () {
   var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.varnholtZoom;
   if (!handler) return;
@@ -38,7 +40,7 @@ constexpr const char* kWheelScript = R"((function () {
     handler.postMessage(e.wheelDeltaY > 0 ? 'in' : 'out');
   }
   addEventListener('wheel', function (e) {
-    if (!e.ctrlKey || !e.wheelDeltaY) return;
+    if (!e.isTrusted || !e.ctrlKey || !e.wheelDeltaY) return;
     turn = e;
     removeEventListener('wheel', afterThePage);
     addEventListener('wheel', afterThePage, {passive: false});
