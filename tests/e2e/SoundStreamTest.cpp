@@ -1,9 +1,13 @@
 // The game's sound in the desktop's mixer: what the sign-in page and the game play reaches a
 // sound server of the test's own as streams that carry the client's name and icon, in the
 // role of a game.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
+#include "ChildProcess.h"
 #include "OwnGamePage.h"
 #include "PulseServer.h"
 
@@ -141,6 +145,77 @@ TEST_F(SoundStream, ThePlayersOwnPluginsAndTracersStayBesideTheClients) {
     ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
     EXPECT_EQ(signIn->at("media.role"), kGameRole) << Describe(signIn);
 }
+
+// A player's GStreamer variable just under the kernel's limit for one (32 pages with its name
+// and zero) has no room for the client's additions: the client leaves both variables as they
+// were, says so once in its log, and starts; the sound plays in the engine's role, with the
+// client's icon. With the additions the engine could not start its processes at all.
+struct LongVariable {
+    const char* name;
+    std::string (*value)(std::size_t length);
+};
+
+void PrintTo(const LongVariable& variable, std::ostream* out) { *out << variable.name; }
+
+class SoundStreamWithLongVariables : public SoundStream, public ::testing::WithParamInterface<LongVariable> {
+protected:
+    // The value's length that leaves the variable this many bytes under the limit.
+    static std::size_t LengthUnderTheLimit(const char* name, std::size_t under) {
+        return 32 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) - 1 - std::string(name).size() - 1 - under;
+    }
+};
+
+// The engine's processes (its network and web processes), each with its environment.
+std::vector<std::pair<std::string, std::vector<std::string>>> EngineProcesses(pid_t client) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> found;
+    for (const auto& process : e2e::Descendants(client)) {
+        if (process.name.rfind("WebKit", 0) == 0) {
+            found.emplace_back(process.name + " " + std::to_string(process.pid), e2e::ProcessEnvironment(process.pid));
+        }
+    }
+    return found;
+}
+
+TEST_P(SoundStreamWithLongVariables, TheClientStartsWithThePlayersValuesAsTheyWere) {
+    const std::string value = GetParam().value(LengthUnderTheLimit(GetParam().name, 8));
+    clientEnvironment.Set(GetParam().name, value);
+    const auto signIn = SignInStream();
+    ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
+    EXPECT_EQ(signIn->at("media.role"), "webaudio") << Describe(signIn);
+    EXPECT_EQ(signIn->at("application.icon_name"), kApplicationId) << Describe(signIn);
+    const std::string output = install->Output();
+    const std::string said = "have no room for the client's sound plugin";
+    const auto first = output.find(said);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(said, first + 1), std::string::npos) << "said more than once: " << output;
+    // The network process and the web process, at least, with the player's value exactly.
+    const std::string entry = std::string(GetParam().name) + "=" + value;
+    const auto engine = EngineProcesses(install->Pid());
+    EXPECT_GE(engine.size(), 2u);
+    for (const auto& [process, environment] : engine) {
+        EXPECT_NE(std::find(environment.begin(), environment.end(), entry), environment.end())
+            << process << " has another value";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameWindow, SoundStreamWithLongVariables,
+    ::testing::Values(
+        // Folders that are not there, of the longest names a path may have (the engine's sandbox
+        // takes a few thousand folders at most, whoever names them).
+        LongVariable{"GST_PLUGIN_PATH",
+                     [](std::size_t length) {
+                         std::string folder = "/nowhere";
+                         while (folder.size() + 201 < 4000) folder += "/" + std::string(200, 'g');
+                         std::string path;
+                         while (path.size() + folder.size() + 1 <= length) path += (path.empty() ? "" : ":") + folder;
+                         std::string last = ":/";
+                         while (path.size() + last.size() < length) last += last.back() == '/' ? 's' : '/';
+                         return path + last;
+                     }},
+        // The player's tracer, with as many empty places after it as fit.
+        LongVariable{"GST_TRACERS", [](std::size_t length) { return "latency" + std::string(length - 7, ';'); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace game_window_test
