@@ -95,6 +95,16 @@ public:
         return closing;
     }
 
+    // The notifications the desktop has not shown yet, for a page that goes: what the desktop
+    // shows of them later is taken back.
+    std::vector<Entry> TakeUnanswered() {
+        std::vector<Entry> unanswered;
+        while (std::optional<Entry> entry = Remove([](const Entry& kept) { return kept.desktop == 0; })) {
+            unanswered.push_back(std::move(*entry));
+        }
+        return unanswered;
+    }
+
     // Everything kept, for an owner that goes.
     std::deque<Entry> TakeAll() { return std::exchange(m_entries, {}); }
 

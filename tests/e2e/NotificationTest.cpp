@@ -181,6 +181,18 @@ protected:
         return left;
     }
 
+    // Whether the page reported this value under the key.
+    bool Reported(const std::string& key, const std::string& value) const {
+        return e2e::WaitUntil(
+            [&] {
+                for (const auto& record : LogsWith(key)) {
+                    if (record.QueryValue(key) == value) return true;
+                }
+                return false;
+            },
+            60s);
+    }
+
     e2e::ScreenPoint InGamePage(layout::Point inPage) const {
         return {area.x + layout::kGameWebViewOrigin.x + inPage.x, area.y + layout::kGameWebViewOrigin.y + inPage.y};
     }
@@ -330,18 +342,6 @@ protected:
         return pace;
     }
 
-    // Whether the page reported this value under the key.
-    bool Reported(const std::string& key, const std::string& value) const {
-        return e2e::WaitUntil(
-            [&] {
-                for (const auto& record : LogsWith(key)) {
-                    if (record.QueryValue(key) == value) return true;
-                }
-                return false;
-            },
-            60s);
-    }
-
     std::optional<e2e::NotificationService::Notification> Titled(const std::string& summary) const {
         for (const auto& shown : notifications->Shown()) {
             if (shown.summary == summary) return shown;
@@ -421,6 +421,63 @@ TEST_F(HugePictures, CostThePageNothingAndTheNotificationsComeWithoutThem) {
     EXPECT_TRUE(Reported("larger", "closed")) << Diagnostics();
     EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
 }
+
+// A desktop slow to show a notification: what it shows after the client stopped waiting (10 s;
+// the page then heard that its notification closed), or after the page that made it was
+// reloaded, is taken back from the desktop as soon as its answer comes.
+struct SlowDesktop {
+    const char* name;
+    std::chrono::milliseconds answerDelay;
+    bool reload;  // the player reloads the page while the answer is on its way
+};
+
+void PrintTo(const SlowDesktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+class SlowNotificationDesktop : public GameNotifications, public ::testing::WithParamInterface<SlowDesktop> {};
+
+TEST_P(SlowNotificationDesktop, WhatItShowsLateIsTakenBackAtOnce) {
+    bus = std::make_unique<e2e::SessionBus>();
+    notifications = std::make_unique<e2e::NotificationService>(display, *bus, GetParam().answerDelay);
+    pages.WriteFile("start.html", "<!doctype html><script>location.href='/late.html?play.htm';</script>");
+    pages.WriteFile("late.html",
+                    "<!doctype html><html><head><meta charset=utf-8><title>Varnholt - late</title><style>"
+                    "html,body{margin:0;height:100%;background:" + Css(kGameColour) + "}</style></head><body><script>" +
+                        kReport + "report('game=loaded');document.body.onclick=function(){"
+                        "Notification.requestPermission().then(function(answer){report('game_answer='+answer);"
+                        "if(answer!=='granted')return;var n=new Notification('Late',{body:'a slow desktop'});"
+                        "n.onshow=function(){report('late=shown');};n.onclose=function(){report('late=closed');};});};"
+                        "</script></body></html>");
+    Start("page=" + portal.Url("/start.html"));
+    WaitForGameWindow();
+    ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
+    area = display.Geometry(game).value_or(area);
+    ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 2, area.height / 2}), "game_answer"), "granted")
+        << Diagnostics();
+    ASSERT_TRUE(e2e::WaitUntil([&] { return notifications->Asked() == 1; }, 60s)) << notifications->Log();
+    ASSERT_TRUE(notifications->Shown().empty()) << "answered early: " << notifications->Log();
+    if (GetParam().reload) {
+        ASSERT_TRUE(display.Activate(game) && display.Key("F5"));
+        ASSERT_TRUE(e2e::WaitUntil([&] { return LogsWith("game").size() == 2; }, 60s)) << Diagnostics();
+    } else {
+        EXPECT_TRUE(Reported("late", "closed")) << "the page was not told when the client stopped waiting; "
+                                                << Diagnostics();
+    }
+    const auto shown = notifications->WaitForNotification(1, 60s);
+    ASSERT_TRUE(shown.has_value()) << notifications->Log();
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] {
+            const auto taken = notifications->TakenBack();
+            return std::find(taken.begin(), taken.end(), shown->id) != taken.end();
+        },
+        60s))
+        << "left on the desktop for nobody; " << notifications->Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(GameWindow, SlowNotificationDesktop,
+                         ::testing::Values(SlowDesktop{"AfterTheWait", 12s, false},
+                                           SlowDesktop{"AfterThePageWasReloaded", 3s, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace game_window_test

@@ -41,8 +41,9 @@ protected:
         GameWindow::TearDown();
     }
 
-    InhibitService& StartService(InhibitService::Kind kind) {
-        services.push_back(std::make_unique<InhibitService>(display, *bus, kind));
+    InhibitService& StartService(InhibitService::Kind kind,
+                                 std::chrono::milliseconds answerDelay = std::chrono::milliseconds::zero()) {
+        services.push_back(std::make_unique<InhibitService>(display, *bus, kind, answerDelay));
         return *services.back();
     }
 
@@ -307,6 +308,42 @@ TEST_F(ScreenWakeLock, WithoutADesktopServiceThePageIsRefused) {
     EXPECT_EQ(WaitForValue("refused"), "NotAllowedError: The desktop does not keep the screen on.") << Diagnostics();
     EXPECT_EQ(Values("lock").size(), 2u);
 }
+
+// A desktop slow to answer: what it grants after the client stopped waiting (10 s), or after
+// the page that asked has gone, is given back as soon as it comes, by the client's word.
+struct SlowDesktop {
+    const char* name;
+    InhibitService::Kind kind;
+    std::chrono::milliseconds answerDelay;
+    bool pageLeaves;  // the page goes while the answer is on its way
+};
+
+void PrintTo(const SlowDesktop& desktop, std::ostream* out) { *out << desktop.name; }
+
+class ScreenWakeLockOnASlowDesktop : public ScreenWakeLock, public ::testing::WithParamInterface<SlowDesktop> {};
+
+TEST_P(ScreenWakeLockOnASlowDesktop, ALateAnswerIsGivenBackAtOnce) {
+    InhibitService& service = StartService(GetParam().kind, GetParam().answerDelay);
+    ASSERT_NO_FATAL_FAILURE(EnterGame());
+    Command("request");
+    ASSERT_TRUE(e2e::WaitUntil([&] { return !service.Events().empty(); }, 60s)) << service.Log();
+    if (GetParam().pageLeaves) {
+        Command("leave");
+        ASSERT_TRUE(WaitForValue("other").has_value()) << Diagnostics();
+    } else {
+        EXPECT_EQ(WaitForValue("refused"), "NotAllowedError: The desktop does not keep the screen on.") << Diagnostics();
+    }
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Inhibitions(service) == 1; }, 60s)) << "never granted\n" << service.Log();
+    EXPECT_TRUE(EndedByTheClient(service));
+    EXPECT_TRUE(Values("lock").empty()) << "the page was told it holds a lock nobody keeps";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameWindow, ScreenWakeLockOnASlowDesktop,
+    ::testing::Values(SlowDesktop{"PortalAfterTheWait", InhibitService::Kind::Portal, 12s, false},
+                      SlowDesktop{"ScreenSaverAfterTheWait", InhibitService::Kind::ScreenSaver, 12s, false},
+                      SlowDesktop{"ScreenSaverAfterThePageLeft", InhibitService::Kind::ScreenSaver, 3s, true}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace game_window_test

@@ -63,6 +63,24 @@ TEST(NotificationLedger, AnAnswerAfterThePageLetGoIsTakenBackAndTheDesktopsClose
     EXPECT_EQ(ledger.Find(3)->replaces, 0u);
 }
 
+// The page goes: the ones the desktop has not shown yet leave the ledger (what it shows of them
+// later is taken back), the ones it shows stay, the first, the middle and the last alike.
+TEST(NotificationLedger, APageThatGoesTakesItsUnansweredNotificationsWithIt) {
+    Ledger ledger(32);
+    for (std::uint64_t page = 1; page <= 5; ++page) ledger.Add(page, "", "page " + std::to_string(page));
+    ledger.Answered(2, 12);
+    ledger.Answered(4, 14);
+    const auto unanswered = ledger.TakeUnanswered();
+    std::vector<std::uint64_t> pages;
+    for (const auto& entry : unanswered) pages.push_back(entry.page);
+    EXPECT_EQ(pages, (std::vector<std::uint64_t>{1, 3, 5}));
+    EXPECT_EQ(unanswered.back().payload, "page 5");
+    EXPECT_EQ(ledger.Size(), 2u);
+    EXPECT_FALSE(ledger.Answered(3, 13)) << "shown after its page went";
+    EXPECT_NE(ledger.FindOnDesktop(14), nullptr);
+    EXPECT_TRUE(ledger.TakeUnanswered().empty());
+}
+
 TEST(NotificationAnnouncements, EachShownNotificationTakesItsOwnPictureInOrder) {
     NotificationAnnouncements announced(4);
     announced.Add({"Troops", "back", "", "http://game/a.png"});

@@ -6,6 +6,7 @@
 #include "../Platform.h"
 #include "../ProductName.h"
 #include "../glib/GObjectPtr.h"
+#include "../glib/ScopedSource.h"
 
 namespace platform::gtk {
 
@@ -19,8 +20,13 @@ constexpr const char* kScreenSaverName = "org.freedesktop.ScreenSaver";
 constexpr const char* kScreenSaverPath = "/org/freedesktop/ScreenSaver";
 // The portal's flags: 1 logging out, 2 switching users, 4 suspending, 8 idleness.
 constexpr guint32 kInhibitIdle = 8;
-// A service that has not answered by then is taken for none: the page waits that long at most.
-constexpr int kCallTimeoutMs = 10000;
+// A service that has not answered by then is taken for none: the page waits that long at most
+// for each. Its answer is still heard when it comes, so that what it grants is given back.
+constexpr std::chrono::milliseconds kAnswerWait{10000};
+// The calls themselves wait for ever: GDBus drops an answer that comes after its own limit.
+constexpr int kNoCallTimeout = G_MAXINT;
+// Giving back is answered at once by a service that works; its answer only goes to the log.
+constexpr int kReleaseTimeoutMs = 10000;
 
 enum class Service { Portal, ScreenSaver };
 
@@ -51,6 +57,11 @@ struct DesktopInhibit::State {
     std::string responseHandle;  // the request path responseSubscription listens on
     guint ownerSubscription = 0;
     unsigned requests = 0;
+    // Each call to the desktop has a number; only the answer of the one awaited counts, and
+    // what any other grants is given back as soon as it comes.
+    unsigned calls = 0;
+    unsigned awaited = 0;
+    ScopedSource deadline;
 };
 
 namespace {
@@ -60,9 +71,13 @@ using SharedState = std::shared_ptr<State>;
 
 // A call under way keeps the state alive: its answer must be given back if it is no longer
 // wanted. Signal subscriptions only look at it while it lives.
-SharedState* KeepForCall(const SharedState& state) { return new SharedState(state); }
-SharedState TakeFromCall(gpointer data) {
-    const std::unique_ptr<SharedState> kept(static_cast<SharedState*>(data));
+struct Call {
+    SharedState state;
+    unsigned number;
+};
+Call* KeepForCall(const SharedState& state, unsigned number) { return new Call{state, number}; }
+Call TakeFromCall(gpointer data) {
+    const std::unique_ptr<Call> kept(static_cast<Call*>(data));
     return *kept;
 }
 std::weak_ptr<State>* WatchFor(const SharedState& state) { return new std::weak_ptr<State>(state); }
@@ -161,6 +176,19 @@ void LogReleaseAnswer(GObject* source, GAsyncResult* result, gpointer what) {
                                ErrorText(error.get()));
 }
 
+// Ends one inhibition the desktop granted: the portal's request, or the screen saver's cookie.
+void EndGrant(GDBusConnection* bus, Service service, const std::string& portalHandle, guint32 cookie) {
+    if (service == Service::Portal) {
+        g_dbus_connection_call(bus, kPortalName, portalHandle.c_str(), kPortalRequest, "Close", nullptr, nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, kReleaseTimeoutMs, nullptr, LogReleaseAnswer,
+                               const_cast<char*>("the desktop portal"));
+    } else {
+        g_dbus_connection_call(bus, kScreenSaverName, kScreenSaverPath, kScreenSaverName, "UnInhibit",
+                               g_variant_new("(u)", cookie), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
+                               kReleaseTimeoutMs, nullptr, LogReleaseAnswer, const_cast<char*>("the screen saver"));
+    }
+}
+
 // Hands the inhibition back to the desktop.
 void GiveBack(State& state) {
     Unsubscribe(state);
@@ -168,16 +196,51 @@ void GiveBack(State& state) {
         return;
     }
     state.stage = State::Stage::Idle;
-    if (state.service == Service::Portal) {
-        g_dbus_connection_call(state.bus.get(), kPortalName, state.portalHandle.c_str(), kPortalRequest, "Close",
-                               nullptr, nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kCallTimeoutMs, nullptr,
-                               LogReleaseAnswer, const_cast<char*>("the desktop portal"));
-    } else {
-        g_dbus_connection_call(state.bus.get(), kScreenSaverName, kScreenSaverPath, kScreenSaverName, "UnInhibit",
-                               g_variant_new("(u)", state.cookie), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-                               kCallTimeoutMs, nullptr, LogReleaseAnswer, const_cast<char*>("the screen saver"));
-    }
+    EndGrant(state.bus.get(), state.service, state.portalHandle, state.cookie);
     Log(LogLevel::Debug, ServiceName(state.service) + " may blank the screen again");
+}
+
+// Whether this call's answer is the one awaited; one that comes after the client stopped
+// waiting for it is nobody's, and what it grants goes back at once.
+bool Awaited(State& state, unsigned call) {
+    if (call != state.awaited) {
+        return false;
+    }
+    state.awaited = 0;
+    state.deadline.Cancel();
+    return true;
+}
+
+void GiveBackLate(State& state, Service service, const std::string& portalHandle, guint32 cookie) {
+    Log(LogLevel::Warning, ServiceName(service) + " kept the screen on after the client had stopped waiting for it; "
+                                                  "given back at once");
+    EndGrant(state.bus.get(), service, portalHandle, cookie);
+}
+
+void AskScreenSaver(const SharedState& state, const std::string& portalError);
+void Refused(const SharedState& state, const std::string& why);
+
+// Waits for the call's answer no longer than the client's limit: the portal's silence leads to
+// the screen saver, the screen saver's to a refusal.
+void AwaitAnswer(const SharedState& state, Service service) {
+    state->awaited = ++state->calls;
+    state->deadline.RunAfter(kAnswerWait, [watched = std::weak_ptr<State>(state), service] {
+        const SharedState waiting = watched.lock();
+        if (!waiting) {
+            return;
+        }
+        waiting->awaited = 0;
+        const std::string why = "no answer within " + std::to_string(kAnswerWait.count() / 1000) + " s";
+        if (service == Service::Portal && waiting->wanted) {
+            Log(LogLevel::Debug, "the desktop portal does not keep the screen on (" + why + "); asking the screen saver");
+            Unsubscribe(*waiting);
+            AskScreenSaver(waiting, why);
+        } else if (service == Service::Portal) {
+            Refused(waiting, why);
+        } else {
+            Refused(waiting, "the desktop portal: " + waiting->portalError + "; the screen saver: " + why);
+        }
+    });
 }
 
 void Granted(const SharedState& state, Service service) {
@@ -211,24 +274,35 @@ void Refused(const SharedState& state, const std::string& why) {
 
 void AskScreenSaver(const SharedState& state, const std::string& portalError) {
     state->portalError = portalError;
+    AwaitAnswer(state, Service::ScreenSaver);
     g_dbus_connection_call(
         state->bus.get(), kScreenSaverName, kScreenSaverPath, kScreenSaverName, "Inhibit",
-        g_variant_new("(ss)", kProductName, Reason()), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs,
+        g_variant_new("(ss)", kProductName, Reason()), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNoCallTimeout,
         nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            const SharedState asked = TakeFromCall(data);
+            const Call call = TakeFromCall(data);
+            const SharedState& asked = call.state;
             GError* rawError = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError);
+            const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError));
             const GErrorPtr error(rawError);
-            if (reply == nullptr) {
+            guint32 cookie = 0;
+            if (reply) {
+                g_variant_get(reply.get(), "(u)", &cookie);
+            }
+            if (!Awaited(*asked, call.number)) {
+                if (reply) {
+                    GiveBackLate(*asked, Service::ScreenSaver, {}, cookie);
+                }
+                return;
+            }
+            if (!reply) {
                 Refused(asked, "the desktop portal: " + asked->portalError + "; the screen saver: " + ErrorText(error.get()));
                 return;
             }
-            g_variant_get(reply, "(u)", &asked->cookie);
-            g_variant_unref(reply);
+            asked->cookie = cookie;
             Granted(asked, Service::ScreenSaver);
         },
-        KeepForCall(state));
+        KeepForCall(state, state->awaited));
 }
 
 }  // namespace
@@ -279,20 +353,31 @@ void DesktopInhibit::Acquire(const std::string& window) {
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
     g_variant_builder_add(&options, "{sv}", "reason", g_variant_new_string(Reason()));
+    AwaitAnswer(m_state, Service::Portal);
     g_dbus_connection_call(
         m_state->bus.get(), kPortalName, kPortalPath, kPortalInhibit, "Inhibit",
         g_variant_new("(sua{sv})", window.c_str(), kInhibitIdle, &options), G_VARIANT_TYPE("(o)"),
-        G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, nullptr,
+        G_DBUS_CALL_FLAGS_NONE, kNoCallTimeout, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
-            const SharedState state = TakeFromCall(data);
+            const Call call = TakeFromCall(data);
+            const SharedState& state = call.state;
             GError* rawError = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError);
+            const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError));
             const GErrorPtr error(rawError);
-            if (reply == nullptr || state->portalFailed) {
-                const std::string why = reply == nullptr ? ErrorText(error.get()) : "its request failed";
-                if (reply != nullptr) {
-                    g_variant_unref(reply);
+            std::string request;
+            if (reply) {
+                const gchar* path = nullptr;
+                g_variant_get(reply.get(), "(&o)", &path);
+                request = path;
+            }
+            if (!Awaited(*state, call.number)) {
+                if (reply) {
+                    GiveBackLate(*state, Service::Portal, request, 0);
                 }
+                return;
+            }
+            if (!reply || state->portalFailed) {
+                const std::string why = !reply ? ErrorText(error.get()) : "its request failed";
                 if (!state->wanted) {
                     Refused(state, why);
                     return;
@@ -301,15 +386,12 @@ void DesktopInhibit::Acquire(const std::string& window) {
                 AskScreenSaver(state, why);
                 return;
             }
-            const gchar* request = nullptr;
-            g_variant_get(reply, "(&o)", &request);
             state->portalHandle = request;
-            g_variant_unref(reply);
             // A portal older than its handle tokens says here where its request is.
             ListenToPortalRequest(state, state->portalHandle);
             Granted(state, Service::Portal);
         },
-        KeepForCall(m_state));
+        KeepForCall(m_state, m_state->awaited));
 }
 
 }  // namespace platform::gtk

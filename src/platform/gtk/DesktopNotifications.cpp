@@ -7,6 +7,7 @@
 #include "../Platform.h"
 #include "../ProductName.h"
 #include "../glib/CancellableTarget.h"
+#include "../glib/ScopedSource.h"
 #include "varnholt_app_id.h"
 
 namespace platform::gtk {
@@ -21,11 +22,26 @@ using Target = CancellableTarget<DesktopNotifications>;
 
 void Warn(const std::string& message) { Current().Logger().Write(LogLevel::Warning, message); }
 
-// A Notify under way: its answer, given only while its owner still wants it.
+// How long a notification waits for the desktop to show it: then the page hears that it
+// closed. The call itself waits on, so that a notification the desktop shows later is taken
+// back at once instead of staying there for nobody.
+constexpr std::chrono::seconds kAnswerWait{10};
+
+// A Notify under way: its answer, given only while its owner still wants it and before the
+// wait is over.
 struct Call {
     DesktopNotifications::Answer answer;
-    GObjectPtr<GCancellable> cancellable;
+    GObjectPtr<GCancellable> owner;  // cancelled when the owner goes
+    ScopedSource deadline;
 };
+
+// No callback: the call goes out expecting no reply, and outlives whoever sent it.
+void CloseOn(GDBusConnection* bus, std::uint32_t id) {
+    if (id != 0) {
+        g_dbus_connection_call(bus, kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    }
+}
 
 }  // namespace
 
@@ -125,37 +141,44 @@ void DesktopNotifications::Send(Notification notification, Answer answer) {
     }
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", kProductName, notification.replaces, VARNHOLT_APP_ID,
                                          notification.title.c_str(), body.get(), &actions, &hints, -1);
+    auto* call = new Call{std::move(answer), RetainObject(m_cancellable.get()), {}};
+    call->deadline.RunAfterSeconds(kAnswerWait, [call] {
+        Warn("the desktop did not show a notification within " + std::to_string(kAnswerWait.count()) + " s");
+        if (!g_cancellable_is_cancelled(call->owner.get())) {
+            std::exchange(call->answer, nullptr)(std::nullopt);
+        }
+    });
     g_dbus_connection_call(
         m_bus.get(), kService, kPath, kInterface, "Notify", parameters, G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-        -1, m_cancellable.get(),
+        G_MAXINT, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             const std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* rawError = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError);
+            const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError));
             const GErrorPtr error(rawError);
-            const GVariantPtr owner(reply);
-            if (g_cancellable_is_cancelled(call->cancellable.get())) {
-                return;  // its owner has gone
+            guint32 id = 0;
+            if (reply) {
+                g_variant_get(reply.get(), "(u)", &id);
             }
-            if (reply == nullptr) {
+            if (!call->answer || g_cancellable_is_cancelled(call->owner.get())) {
+                // Shown after the page stopped waiting, or after the view went: nobody's.
+                CloseOn(G_DBUS_CONNECTION(source), id);
+                return;
+            }
+            if (!reply) {
                 Warn(std::string("the desktop did not show a notification: ") + (error ? error->message : "no answer"));
                 call->answer(std::nullopt);
                 return;
             }
-            guint32 id = 0;
-            g_variant_get(reply, "(u)", &id);
             call->answer(id);
         },
-        new Call{std::move(answer), GObjectPtr<GCancellable>(G_CANCELLABLE(g_object_ref(m_cancellable.get())))});
+        call);
 }
 
 void DesktopNotifications::Close(std::uint32_t id) {
-    if (!m_bus || id == 0) {
-        return;
+    if (m_bus) {
+        CloseOn(m_bus.get(), id);
     }
-    // No callback: the call goes out expecting no reply, and outlives this object.
-    g_dbus_connection_call(m_bus.get(), kService, kPath, kInterface, "CloseNotification", g_variant_new("(u)", id),
-                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
 }
 
 void DesktopNotifications::Subscribe(const char* member) {

@@ -131,7 +131,16 @@ PageNotifications::~PageNotifications() {
     }
 }
 
-void PageNotifications::OnCommitted() { m_topDocumentOrigin = PageOrigin(webkit_web_view_get_uri(m_view)); }
+void PageNotifications::OnCommitted() {
+    m_topDocumentOrigin = PageOrigin(webkit_web_view_get_uri(m_view));
+    // The page went while the desktop had not shown some of its notifications yet: the player
+    // would see them only after it. What the desktop answers for them is taken back (it is
+    // no longer in the ledger); what they were to replace goes now.
+    for (Ledger::Entry& entry : m_ledger.TakeUnanswered()) {
+        m_desktop.Close(entry.replaces);
+        CloseOnPage(std::move(entry));
+    }
+}
 
 gboolean PageNotifications::OnPermissionRequest(WebKitPermissionRequest* request) {
     if (!WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {

@@ -9,18 +9,23 @@ namespace e2e {
 
 namespace {
 
-BusStandIn::Options ServiceOptions(InhibitService::Kind kind) {
+BusStandIn::Options ServiceOptions(InhibitService::Kind kind, std::chrono::milliseconds answerDelay) {
     using Kind = InhibitService::Kind;
-    return {"the inhibit service", VARNHOLT_E2E_INHIBIT_SERVICE, "inhibitions.tsv",
-            {kind == Kind::Portal          ? "portal"
-             : kind == Kind::FailingPortal ? "failing-portal"
-                                           : "screensaver"}};
+    BusStandIn::Options options{"the inhibit service", VARNHOLT_E2E_INHIBIT_SERVICE, "inhibitions.tsv",
+                                {kind == Kind::Portal          ? "portal"
+                                 : kind == Kind::FailingPortal ? "failing-portal"
+                                                               : "screensaver"}};
+    if (answerDelay > std::chrono::milliseconds::zero()) {
+        options.arguments.push_back(std::to_string(answerDelay.count() / 1000.0));
+    }
+    return options;
 }
 
 }  // namespace
 
-InhibitService::InhibitService(const DisplaySession& display, const SessionBus& bus, Kind kind)
-    : m_service(display, bus, ServiceOptions(kind)) {}
+InhibitService::InhibitService(const DisplaySession& display, const SessionBus& bus, Kind kind,
+                               std::chrono::milliseconds answerDelay)
+    : m_service(display, bus, ServiceOptions(kind, answerDelay)) {}
 
 InhibitService::~InhibitService() = default;
 
@@ -47,7 +52,7 @@ std::vector<InhibitService::Event> InhibitService::Held() const {
     for (const Event& event : Events()) {
         if (event.what == "inhibit") {
             held.push_back(event);
-        } else {
+        } else if (event.what != "asked") {
             std::erase_if(held, [&](const Event& granted) { return granted.key == event.key; });
         }
     }

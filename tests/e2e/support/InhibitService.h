@@ -22,16 +22,20 @@ public:
     enum class Kind { Portal, FailingPortal, ScreenSaver };
 
     struct Event {
-        std::string what;     // "inhibit", "release" (by the caller), "gone" (with the caller), "failed"
+        // "asked" (a call that is answered later), "inhibit", "release" (by the caller), "gone"
+        // (with the caller), "failed"
+        std::string what;
         std::string sender;   // the caller's unique name on the bus
-        std::string key;      // the portal's request handle, or the screen saver's cookie
+        std::string key;      // the portal's request handle, or the screen saver's cookie; "asked": the method
         std::string subject;  // "inhibit": the window (portal), the application's name (screen saver)
         std::uint32_t flags = 0;
         std::string reason;
     };
 
-    // Throws std::runtime_error when the service does not own its name within a minute.
-    InhibitService(const DisplaySession& display, const SessionBus& bus, Kind kind);
+    // Throws std::runtime_error when the service does not own its name within a minute. With an
+    // answer delay, each Inhibit is granted and answered that long after it came.
+    InhibitService(const DisplaySession& display, const SessionBus& bus, Kind kind,
+                   std::chrono::milliseconds answerDelay = std::chrono::milliseconds::zero());
     ~InhibitService();
     InhibitService(const InhibitService&) = delete;
     InhibitService& operator=(const InhibitService&) = delete;

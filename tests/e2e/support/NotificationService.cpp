@@ -8,8 +8,20 @@
 
 namespace e2e {
 
-NotificationService::NotificationService(const DisplaySession& display, const SessionBus& bus)
-    : m_service(display, bus, {"the notification service", VARNHOLT_E2E_NOTIFICATION_SERVICE, "notifications.tsv", {}}) {}
+namespace {
+
+std::vector<std::string> ServiceArguments(std::chrono::milliseconds answerDelay) {
+    if (answerDelay <= std::chrono::milliseconds::zero()) return {};
+    return {std::to_string(answerDelay.count() / 1000.0)};
+}
+
+}  // namespace
+
+NotificationService::NotificationService(const DisplaySession& display, const SessionBus& bus,
+                                         std::chrono::milliseconds answerDelay)
+    : m_service(display, bus,
+                {"the notification service", VARNHOLT_E2E_NOTIFICATION_SERVICE, "notifications.tsv",
+                 ServiceArguments(answerDelay)}) {}
 
 NotificationService::~NotificationService() = default;
 
@@ -48,6 +60,10 @@ std::optional<NotificationService::Notification> NotificationService::WaitForNot
         },
         timeout);
     return found;
+}
+
+std::size_t NotificationService::Asked() const {
+    return OutputFile(m_service.Record().string() + ".asked").Lines().size();
 }
 
 std::vector<std::uint32_t> NotificationService::TakenBack() const {

@@ -42,7 +42,9 @@ public:
     };
 
     // Throws std::runtime_error when the service does not own the name within a minute.
-    NotificationService(const DisplaySession& display, const SessionBus& bus);
+    // With an answer delay, each notification is shown and answered that long after it came.
+    NotificationService(const DisplaySession& display, const SessionBus& bus,
+                        std::chrono::milliseconds answerDelay = std::chrono::milliseconds::zero());
     ~NotificationService();
     NotificationService(const NotificationService&) = delete;
     NotificationService& operator=(const NotificationService&) = delete;
@@ -51,6 +53,8 @@ public:
     std::vector<Notification> Shown() const;
     // The count-th notification (from 1), polling until the timeout.
     std::optional<Notification> WaitForNotification(std::size_t count, std::chrono::milliseconds timeout) const;
+    // How many notifications came that it answers later (with an answer delay).
+    std::size_t Asked() const;
     // The ids the client asked to take back (CloseNotification), in order.
     std::vector<std::uint32_t> TakenBack() const;
     // The player clicks the notification: its default action, after which it closes, as on a

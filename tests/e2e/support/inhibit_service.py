@@ -6,6 +6,7 @@ each inhibition a org.freedesktop.portal.Request that Close ends); with "screens
 org.freedesktop.ScreenSaver's Inhibit and UnInhibit (at /org/freedesktop/ScreenSaver and
 /ScreenSaver). It blanks nothing and keeps one tab-separated line in RECORD per event:
 
+    asked    SENDER  METHOD                       a call came that is answered later (a delay)
     inhibit  SENDER  KEY  SUBJECT  FLAGS  REASON   an inhibition granted; KEY is the portal's
                                                   request handle or the screen saver's cookie,
                                                   SUBJECT the window (portal) or the
@@ -18,9 +19,13 @@ With "failing-portal" it is a portal whose backend fails each inhibition after t
 was made, as xdg-desktop-portal reports it: the request's Response signal with 2, and the
 request gone.
 
+With a DELAY (seconds), each Inhibit is granted and answered that long after it came, as a
+desktop that is slow to answer: the caller may have stopped waiting, or gone on to another
+page, by then.
+
 RECORD is made, empty, once the name is owned.
 
-    inhibit_service.py RECORD portal|failing-portal|screensaver
+    inhibit_service.py RECORD portal|failing-portal|screensaver [DELAY]
 
 Exit status 3 when another owns the name or the bus goes away."""
 import sys
@@ -56,9 +61,10 @@ def field(text):
 
 
 class Service:
-    def __init__(self, record, kind):
+    def __init__(self, record, kind, delay):
         self.record = record
         self.kind = kind
+        self.delay = delay
         self.connection = None
         self.held = {}  # key -> (sender, registration id of a portal request or None)
         self.last_cookie = 0
@@ -87,6 +93,17 @@ class Service:
         Gio.bus_unwatch_name(self.watches.pop(sender))
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "Inhibit" and self.delay > 0:
+            self.write("asked", sender, method)
+
+            def answer():
+                self.answer(connection, sender, path, interface, method, parameters, invocation)
+                return GLib.SOURCE_REMOVE
+            GLib.timeout_add(int(self.delay * 1000), answer)
+            return
+        self.answer(connection, sender, path, interface, method, parameters, invocation)
+
+    def answer(self, connection, sender, path, interface, method, parameters, invocation):
         if interface == "org.freedesktop.portal.Inhibit" and method == "Inhibit":
             window, flags, options = parameters.unpack()
             token = options.get("handle_token", "t%d" % (len(self.held) + 1))
@@ -131,11 +148,11 @@ class Service:
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("portal", "failing-portal", "screensaver"):
+    if len(sys.argv) not in (3, 4) or sys.argv[2] not in ("portal", "failing-portal", "screensaver"):
         print(__doc__, file=sys.stderr)
         return 2
     name, paths, xml = SCREEN_SAVER if sys.argv[2] == "screensaver" else PORTAL
-    service = Service(sys.argv[1], sys.argv[2])
+    service = Service(sys.argv[1], sys.argv[2], float(sys.argv[3]) if len(sys.argv) == 4 else 0)
     interface = Gio.DBusNodeInfo.new_for_xml(xml).interfaces[0]
 
     def register(connection):

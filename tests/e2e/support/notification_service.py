@@ -11,7 +11,10 @@ methods of example.varnholt.TestNotifications on the same object: Invoke(id, act
 ActionInvoked(id, action) and, as desktops do, NotificationClosed(id, 2); Dismiss(id) emits
 NotificationClosed(id, 2) alone.
 
-    notification_service.py RECORD
+With a DELAY (seconds), each Notify is shown and answered that long after it came, as a
+desktop slow to answer, and a line "asked" goes to RECORD.asked when it comes.
+
+    notification_service.py RECORD [DELAY]
 
 Exit status 3 when another owns the name or the bus goes away."""
 import sys
@@ -61,13 +64,26 @@ def image_field(hints):
 
 
 class Service:
-    def __init__(self, record):
+    def __init__(self, record, delay):
         self.record = record
+        self.delay = delay
         self.last_id = 0
         self.open_ids = set()
         self.connection = None
 
     def call(self, connection, sender, path, interface, method, parameters, invocation):
+        if method == "Notify" and self.delay > 0:
+            with open(self.record + ".asked", "a", encoding="utf-8") as out:
+                out.write("asked\n")
+
+            def answer():
+                self.answer(connection, sender, path, interface, method, parameters, invocation)
+                return GLib.SOURCE_REMOVE
+            GLib.timeout_add(int(self.delay * 1000), answer)
+            return
+        self.answer(connection, sender, path, interface, method, parameters, invocation)
+
+    def answer(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "Notify":
             application, replaces, icon, summary, body, actions, hints, _timeout = parameters.unpack()
             if replaces in self.open_ids:
@@ -120,10 +136,10 @@ class Service:
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__, file=sys.stderr)
         return 2
-    service = Service(sys.argv[1])
+    service = Service(sys.argv[1], float(sys.argv[2]) if len(sys.argv) == 3 else 0)
     node = Gio.DBusNodeInfo.new_for_xml(XML)
 
     def register(connection):
