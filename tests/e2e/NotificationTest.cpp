@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "FrameActions.h"
@@ -287,6 +288,74 @@ TEST_F(GameNotifications, TheGamesOwnPageNotifiesFromTheTrayAndAClickBringsTheWi
         << "the page did not hear the click; " << Diagnostics();
     EXPECT_EQ(notifications->Shown().size(), 1u) << notifications->Log();
     EXPECT_EQ(LeftInTemporaryFolder(), std::vector<std::string>{});
+}
+
+// The picture of a notification is fetched as the page's own would be, hop by hop: a redirect to
+// another site (an avatar behind a CDN, an open redirect) takes none of the game's cookies and
+// only its origin as the Referer there, and a chain that went through another site and came
+// back carries no SameSite cookie of the game's either; the game's own picture carries them
+// all and the game's full address. (Firefox ESR does the same; Chromium sends the game's
+// SameSite cookies again on the hop back.)
+TEST_F(GameNotifications, APictureBehindARedirectGetsOnlyWhatTheGamesOwnRulesGive) {
+    demo_portal::PortalServer otherSite({.root = pages.Path(), .address = "127.0.0.2"});
+    otherSite.Start();
+    bus = std::make_unique<e2e::SessionBus>();
+    notifications = std::make_unique<e2e::NotificationService>(display, *bus);
+    const auto escaped = [](const std::string& address) {
+        std::string out;
+        for (const unsigned char c : address) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            if (std::isalnum(c) || c == '.' || c == '-' || c == '_') out += static_cast<char>(c);
+            else out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+        }
+        return out;
+    };
+    const std::string avatar = "/redirect?to=" + escaped(otherSite.Url("/avatar.png"));
+    const std::string back = "/redirect?to=" + escaped(otherSite.Url("/redirect?to=" + escaped(portal.Url("/final.png"))));
+    pages.WriteFile("start.html", "<!doctype html><script>location.href='/icons.html?play.htm&secret=abc';</script>");
+    for (const char* picture : {"avatar.png", "final.png", "own.png"}) pages.WriteFile(picture, TroopsPicture());
+    pages.WriteFile(
+        "icons.html",
+        "<!doctype html><html><head><meta charset=utf-8><title>Varnholt - pictures</title><style>"
+        "html,body{margin:0;height:100%;background:" + Css(kGameColour) + "}</style></head><body><script>" + kReport +
+            "document.cookie='jsess=2; path=/';"
+            "Promise.all(['hsess=1; HttpOnly; SameSite=Strict; Path=/','laxc=3; SameSite=Lax; Path=/'].map(function(c){"
+            "return fetch('/set-cookie?c='+encodeURIComponent(c));})).then(function(){report('game=loaded');});"
+            "document.body.onclick=function(){Notification.requestPermission().then(function(answer){"
+            "report('game_answer='+answer);if(answer!=='granted')return;"
+            "new Notification('Avatar',{icon:'" + avatar + "'});new Notification('Back',{icon:'" + back + "'});"
+            "new Notification('Own',{icon:'own.png'});});};</script></body></html>");
+    Start("page=" + portal.Url("/start.html"));
+    WaitForGameWindow();
+    ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
+    ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
+    area = display.Geometry(game).value_or(area);
+    ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 2, area.height / 2}), "game_answer"), "granted")
+        << Diagnostics();
+    ASSERT_TRUE(notifications->WaitForNotification(3, 60s).has_value()) << notifications->Log();
+    ASSERT_TRUE(e2e::WaitUntil([&] {
+        for (const auto& shown : notifications->Shown()) if (!shown.image) return false;
+        return true;
+    }, 60s)) << "a picture went missing: " << notifications->Log() << Diagnostics();
+
+    const std::string gameAddress = portal.Url("/icons.html?play.htm&secret=abc");
+    const std::string origin = portal.Url("/");
+    const auto only = [](const std::vector<demo_portal::RequestRecord>& records) {
+        EXPECT_EQ(records.size(), 1u);
+        return records.empty() ? demo_portal::RequestRecord{} : records.front();
+    };
+    const auto own = only(portal.RequestsTo("/own.png"));
+    EXPECT_TRUE(own.HasCookie("hsess") && own.HasCookie("jsess") && own.HasCookie("laxc")) << own.cookie;
+    EXPECT_EQ(own.referer, gameAddress);
+    const auto elsewhere = only(otherSite.RequestsTo("/avatar.png"));
+    EXPECT_EQ(elsewhere.cookie, "") << "the game's cookies went to another site";
+    EXPECT_EQ(elsewhere.referer, origin) << "the game's address went to another site";
+    const auto through = only(otherSite.RequestsTo("/redirect"));
+    EXPECT_EQ(through.cookie, "");
+    EXPECT_EQ(through.referer, origin);
+    const auto final = only(portal.RequestsTo("/final.png"));
+    EXPECT_EQ(final.cookie, "jsess=2") << "back from another site, only what has no SameSite";
+    EXPECT_EQ(final.referer, origin) << "cut once, cut for good";
 }
 
 // What the page's 100 ms timer reported: its worst wait so far, in milliseconds, and the

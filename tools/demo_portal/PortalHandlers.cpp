@@ -83,7 +83,7 @@ bool EtagMatches(const std::string& ifNoneMatch, const std::string& etag) {
 
 void PortalHandlers::Dispatch(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer self) {
     using Route = void (PortalHandlers::*)(SoupServerMessage*);
-    static constexpr std::array<std::pair<std::string_view, Route>, 8> kRoutes{{
+    static constexpr std::array<std::pair<std::string_view, Route>, 10> kRoutes{{
         {"/fail", &PortalHandlers::Fail},
         {"/download", &PortalHandlers::Download},
         {"/auth", &PortalHandlers::Auth},
@@ -92,6 +92,8 @@ void PortalHandlers::Dispatch(SoupServer*, SoupServerMessage* message, const cha
         {"/log", &PortalHandlers::Log},
         {"/hang", &PortalHandlers::Hang},
         {"/api/status", &PortalHandlers::Status},
+        {"/redirect", &PortalHandlers::RedirectTo},
+        {"/set-cookie", &PortalHandlers::SetCookie},
     }};
     auto* handlers = static_cast<PortalHandlers*>(self);
     try {
@@ -137,6 +139,7 @@ void PortalHandlers::Record(SoupServerMessage* message) {
     record.query = query != nullptr ? query : "";
     record.cookie = Header(message, "Cookie");
     record.userAgent = Header(message, "User-Agent");
+    record.referer = Header(message, "Referer");
     record.host = Header(message, "Host");
     SoupMessageBody* body = soup_server_message_get_request_body(message);
     if (body != nullptr && body->length > 0) {
@@ -232,6 +235,45 @@ void PortalHandlers::Report(SoupServerMessage* message) {
 }
 
 void PortalHandlers::Log(SoupServerMessage* message) {
+    NoStore(message);
+    soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
+}
+
+namespace {
+
+// A query field, empty when absent.
+std::string QueryField(SoupServerMessage* message, const char* name) {
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
+    const auto* value = fields ? static_cast<const char*>(g_hash_table_lookup(fields.get(), name)) : nullptr;
+    return value != nullptr ? value : "";
+}
+
+bool FitsAHeader(const std::string& text);
+
+}  // namespace
+
+void PortalHandlers::RedirectTo(SoupServerMessage* message) {
+    // /redirect?to=ADDRESS: 302 to any address, as an open redirect or a CDN's would.
+    const std::string to = QueryField(message, "to");
+    if (to.empty() || !FitsAHeader(to)) {
+        SetText(message, SOUP_STATUS_BAD_REQUEST, "redirect where?\n");
+        return;
+    }
+    soup_server_message_set_status(message, SOUP_STATUS_FOUND, nullptr);
+    soup_message_headers_replace(soup_server_message_get_response_headers(message), "Location", to.c_str());
+    NoStore(message);
+}
+
+void PortalHandlers::SetCookie(SoupServerMessage* message) {
+    // /set-cookie?c=TEXT: sets the cookie TEXT says (its attributes too: HttpOnly, SameSite),
+    // which a page's script cannot.
+    const std::string cookie = QueryField(message, "c");
+    if (cookie.empty() || !FitsAHeader(cookie)) {
+        SetText(message, SOUP_STATUS_BAD_REQUEST, "which cookie?\n");
+        return;
+    }
+    soup_message_headers_append(soup_server_message_get_response_headers(message), "Set-Cookie", cookie.c_str());
     NoStore(message);
     soup_server_message_set_status(message, SOUP_STATUS_NO_CONTENT, nullptr);
 }

@@ -37,6 +37,8 @@ private:
     void Report(SoupServerMessage* message);
     void Log(SoupServerMessage* message);
     void Hang(SoupServerMessage* message);
+    void RedirectTo(SoupServerMessage* message);
+    void SetCookie(SoupServerMessage* message);
     void Fail(SoupServerMessage* message);
     void Download(SoupServerMessage* message);
     void Auth(SoupServerMessage* message);

@@ -12,17 +12,16 @@ namespace demo_portal {
 
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
-
-std::uint16_t Listen(SoupServer* server, std::uint16_t port) {
-    GObjectPtr<GSocketAddress> address(g_inet_socket_address_new_from_string(kLoopback, port));
+std::uint16_t Listen(SoupServer* server, const std::string& host, std::uint16_t port) {
+    GObjectPtr<GSocketAddress> address(g_inet_socket_address_new_from_string(host.c_str(), port));
+    if (!address) throw std::runtime_error("no address to listen on: " + host);
     GSList* before = soup_server_get_listeners(server);
     GError* raw = nullptr;
     const gboolean ok = soup_server_listen(server, address.get(), SoupServerListenOptions{}, &raw);
     GErrorPtr error(raw);
     if (!ok) {
         g_slist_free(before);
-        throw std::runtime_error("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(port) + ": " +
+        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port) + ": " +
                                  (error ? error->message : "unknown error"));
     }
     // The listener this call added is the one not listed before it.
@@ -51,11 +50,11 @@ PortalServer::PortalServer(Options options) : m_options(std::move(options)) {
 PortalServer::~PortalServer() { Stop(); }
 
 std::string PortalServer::Url(std::string_view pathAndQuery) const {
-    return "http://" + std::string(kLoopback) + ":" + std::to_string(m_port) + std::string(pathAndQuery);
+    return "http://" + m_options.address + ":" + std::to_string(m_port) + std::string(pathAndQuery);
 }
 
 std::string PortalServer::FrameUrl(std::string_view pathAndQuery) const {
-    return "http://" + std::string(kLoopback) + ":" + std::to_string(m_framePort) + std::string(pathAndQuery);
+    return "http://" + m_options.address + ":" + std::to_string(m_framePort) + std::string(pathAndQuery);
 }
 
 std::string PortalServer::EntryUrl(std::string_view target, std::size_t pad) const {
@@ -128,9 +127,9 @@ void PortalServer::Run(std::promise<void>& ready) {
         {
             PortalHandlers handlers(server.get(), root, m_log, m_sessions);
             m_handlers = &handlers;
-            m_port = Listen(server.get(), m_options.port);
-            m_framePort = Listen(server.get(), m_options.framePort);
-            handlers.SetFrameOrigin("http://" + std::string(kLoopback) + ":" + std::to_string(m_framePort));
+            m_port = Listen(server.get(), m_options.address, m_options.port);
+            m_framePort = Listen(server.get(), m_options.address, m_options.framePort);
+            handlers.SetFrameOrigin("http://" + m_options.address + ":" + std::to_string(m_framePort));
             announced = true;
             ready.set_value();
             g_main_loop_run(m_loop.get());

@@ -19,8 +19,8 @@ namespace demo_portal {
 
 class PortalHandlers;
 
-// The demo portal on 127.0.0.1: the document root, sign-in, report, log and hang routes,
-// and a request log. It runs on its own thread with its own main context, so the thread
+// The demo portal on 127.0.0.1: the document root, sign-in, report, log, hang, redirect and
+// cookie routes, and a request log. It runs on its own thread with its own main context, so the thread
 // that owns it may block as long as it likes.
 //
 // It listens twice: the main origin, and a second port that serves the same routes as a
@@ -32,6 +32,9 @@ public:
         std::uint16_t port = 0;       // 0: the system picks one
         std::uint16_t framePort = 0;  // 0: the system picks one
         RequestLog::Observer onRequest = nullptr;  // called on the server thread for each request
+        // Where it listens: loopback, 127.0.0.1 or another address of 127.0.0.0/8 for a site of
+        // its own (cookies and sites go by host, not by port).
+        std::string address = "127.0.0.1";
     };
 
     explicit PortalServer(Options options);
@@ -49,7 +52,7 @@ public:
 
     std::uint16_t Port() const { return m_port; }
     std::uint16_t FramePort() const { return m_framePort; }
-    // "http://127.0.0.1:PORT" + pathAndQuery, which must start with '/'.
+    // "http://ADDRESS:PORT" + pathAndQuery, which must start with '/'.
     std::string Url(std::string_view pathAndQuery) const;
     std::string FrameUrl(std::string_view pathAndQuery) const;
     // entry.html, set to go on to `target` (any text, "play.htm" included, as hex in its

@@ -15,6 +15,7 @@ struct RequestRecord {
     std::string query;      // without the '?', empty when there was none
     std::string cookie;     // the Cookie header, empty when absent
     std::string userAgent;  // the User-Agent header, empty when absent
+    std::string referer;    // the Referer header, empty when absent
     std::string host;       // the Host header
     std::string body;       // request body (form posts)
     std::uint16_t localPort = 0;  // which listener took it: tells the two origins apart

@@ -39,6 +39,13 @@ struct GVariantUnref {
         }
     }
 };
+struct GUriUnref {
+    void operator()(GUri* uri) const {
+        if (uri != nullptr) {
+            g_uri_unref(uri);
+        }
+    }
+};
 struct GMainLoopUnref {
     void operator()(GMainLoop* loop) const {
         if (loop != nullptr) {
@@ -53,6 +60,7 @@ using GCharPtr = std::unique_ptr<gchar, GFree>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
 using GMainLoopPtr = std::unique_ptr<GMainLoop, GMainLoopUnref>;
+using GUriPtr = std::unique_ptr<GUri, GUriUnref>;
 // Holds a reference of its own: a floating variant is sunk (g_variant_ref_sink) before.
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 

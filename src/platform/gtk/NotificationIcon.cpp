@@ -95,40 +95,6 @@ struct DecodeInput {
     std::string dataAddress;
 };
 
-// What browsers send by default (strict-origin-when-cross-origin): the page's address to
-// its own origin, its origin alone to another, nothing from https to http.
-std::string ReferrerFor(const std::string& page, const std::string& target) {
-    GUri* pageUri = g_uri_parse(page.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    GUri* targetUri = g_uri_parse(target.c_str(), G_URI_FLAGS_ENCODED, nullptr);
-    std::string referrer;
-    if (pageUri != nullptr && targetUri != nullptr && g_uri_get_host(pageUri) != nullptr &&
-        (g_strcmp0(g_uri_get_scheme(pageUri), "http") == 0 || g_strcmp0(g_uri_get_scheme(pageUri), "https") == 0) &&
-        !(g_strcmp0(g_uri_get_scheme(pageUri), "https") == 0 && g_strcmp0(g_uri_get_scheme(targetUri), "http") == 0)) {
-        const bool sameOrigin = g_strcmp0(g_uri_get_scheme(pageUri), g_uri_get_scheme(targetUri)) == 0 &&
-                                g_strcmp0(g_uri_get_host(pageUri), g_uri_get_host(targetUri)) == 0 &&
-                                g_uri_get_port(pageUri) == g_uri_get_port(targetUri);
-        GUri* sent = g_uri_build(G_URI_FLAGS_ENCODED, g_uri_get_scheme(pageUri), nullptr, g_uri_get_host(pageUri),
-                                 g_uri_get_port(pageUri), sameOrigin ? g_uri_get_path(pageUri) : "/",
-                                 sameOrigin ? g_uri_get_query(pageUri) : nullptr, nullptr);
-        const GCharPtr text(g_uri_to_string(sent));
-        referrer = text ? text.get() : "";
-        g_uri_unref(sent);
-    }
-    if (pageUri != nullptr) g_uri_unref(pageUri);
-    if (targetUri != nullptr) g_uri_unref(targetUri);
-    return referrer;
-}
-
-std::string CookieHeader(GList* cookies) {
-    std::string header;
-    for (GList* item = cookies; item != nullptr; item = item->next) {
-        auto* cookie = static_cast<SoupCookie*>(item->data);
-        header += (header.empty() ? "" : "; ") + std::string(soup_cookie_get_name(cookie)) + "=" +
-                  soup_cookie_get_value(cookie);
-    }
-    return header;
-}
-
 }  // namespace
 
 bool NotificationIcon::Fetchable(const std::string& address) {
@@ -137,7 +103,7 @@ bool NotificationIcon::Fetchable(const std::string& address) {
 }
 
 NotificationIcon::NotificationIcon(WebKitWebView* view, std::string address, std::string page, Done done)
-    : m_address(std::move(address)), m_page(std::move(page)), m_done(std::move(done)) {
+    : m_address(std::move(address)), m_chain(page, m_address), m_done(std::move(done)) {
     m_timer.RunAfterSeconds(kWait, [this] { Finish(nullptr); });
 
     if (g_str_has_prefix(m_address.c_str(), "data:")) {
@@ -146,22 +112,13 @@ NotificationIcon::NotificationIcon(WebKitWebView* view, std::string address, std
     }
     const gchar* userAgent = webkit_settings_get_user_agent(webkit_web_view_get_settings(view));
     m_userAgent = userAgent != nullptr ? userAgent : "";
-    // The page's cookies for the picture, as the engine would send them.
     m_cookies = RetainObject(
         webkit_website_data_manager_get_cookie_manager(webkit_web_view_get_website_data_manager(view)));
-    webkit_cookie_manager_get_cookies(
-        m_cookies.get(), m_address.c_str(), m_cancellable.get(),
-        +[](GObject* source, GAsyncResult* result, gpointer self) {
-            GError* rawError = nullptr;
-            GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &rawError);
-            const GErrorPtr error(rawError);
-            const std::string header = CookieHeader(cookies);
-            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-            if (NotificationIcon* icon = Target::Take(self)) {
-                icon->Fetch(header);
-            }
-        },
-        Target::New(this, m_cancellable.get()));
+    // The session's default proxy resolver follows the system's settings, as the engine does.
+    // It keeps no cookies of its own: each hop carries the engine's, by the page's rules.
+    m_session = AdoptObject(soup_session_new_with_options(
+        "user-agent", m_userAgent.c_str(), "timeout", static_cast<guint>(kWait.count()), nullptr));
+    StartHop();
 }
 
 NotificationIcon::~NotificationIcon() {
@@ -172,23 +129,43 @@ NotificationIcon::~NotificationIcon() {
     }
 }
 
+void NotificationIcon::StartHop() {
+    if (m_chain.Address().empty()) {
+        Finish(nullptr);
+        return;
+    }
+    // The engine's cookies for this hop's address, as it would send them; the chain decides
+    // which of them go.
+    webkit_cookie_manager_get_cookies(
+        m_cookies.get(), m_chain.Address().c_str(), m_cancellable.get(),
+        +[](GObject* source, GAsyncResult* result, gpointer self) {
+            GError* rawError = nullptr;
+            GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &rawError);
+            const GErrorPtr error(rawError);
+            if (NotificationIcon* icon = Target::Take(self)) {
+                icon->Fetch(icon->m_chain.CookieHeader(cookies));
+            }
+            g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        },
+        Target::New(this, m_cancellable.get()));
+}
+
 void NotificationIcon::Fetch(const std::string& cookies) {
-    m_message = AdoptObject(soup_message_new("GET", m_address.c_str()));
+    m_message = AdoptObject(soup_message_new("GET", m_chain.Address().c_str()));
     if (!m_message) {
         Finish(nullptr);
         return;
     }
+    // Each redirect is the chain's to follow, with what its next hop may carry.
+    soup_message_add_flags(m_message.get(), SOUP_MESSAGE_NO_REDIRECT);
     SoupMessageHeaders* headers = soup_message_get_request_headers(m_message.get());
     soup_message_headers_replace(headers, "Accept", "image/png,image/svg+xml,image/*;q=0.8,*/*;q=0.5");
     if (!cookies.empty()) {
         soup_message_headers_replace(headers, "Cookie", cookies.c_str());
     }
-    if (const std::string referrer = ReferrerFor(m_page, m_address); !referrer.empty()) {
-        soup_message_headers_replace(headers, "Referer", referrer.c_str());
+    if (!m_chain.Referrer().empty()) {
+        soup_message_headers_replace(headers, "Referer", m_chain.Referrer().c_str());
     }
-    // The session's default proxy resolver follows the system's settings, as the engine does.
-    m_session = AdoptObject(soup_session_new_with_options(
-        "user-agent", m_userAgent.c_str(), "timeout", static_cast<guint>(kWait.count()), nullptr));
     soup_session_send_async(m_session.get(), m_message.get(), G_PRIORITY_LOW, m_cancellable.get(),
                             +[](GObject* source, GAsyncResult* result, gpointer self) {
                                 GError* rawError = nullptr;
@@ -206,6 +183,16 @@ void NotificationIcon::OnSent(GObjectPtr<GInputStream> body) {
     m_body = std::move(body);
     const guint status = soup_message_get_status(m_message.get());
     SoupMessageHeaders* headers = soup_message_get_response_headers(m_message.get());
+    if (m_body && SOUP_STATUS_IS_REDIRECTION(status) && status != SOUP_STATUS_NOT_MODIFIED) {
+        const char* location = soup_message_headers_get_one(headers, "Location");
+        m_body.reset();
+        if (location == nullptr || !m_chain.Follow(location)) {
+            Finish(nullptr);  // nowhere to go, or nowhere the page's rules let it go
+            return;
+        }
+        StartHop();
+        return;
+    }
     const bool tooLong = soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
                          soup_message_headers_get_content_length(headers) > static_cast<goffset>(Limits::kMostBytes);
     if (!m_body || !SOUP_STATUS_IS_SUCCESSFUL(status) || tooLong) {

@@ -10,11 +10,13 @@
 
 #include "../glib/GObjectPtr.h"
 #include "../glib/ScopedSource.h"
+#include "PageRequestChain.h"
 
 namespace platform::gtk {
 
 // A page notification's picture for the desktop, which neither the page's thread nor the
-// interface's ever waits on: fetched with the page's cookies as the bytes arrive, no more
+// interface's ever waits on: fetched as the page's own picture would be (PageRequestChain:
+// each hop of a redirect with its own cookies and Referer), as the bytes arrive, no more
 // than NotificationIconLimits::kMostBytes of them, then decoded on a worker thread straight
 // at the desktop's size, where a picture of more pixels than the limit is not decoded at all.
 // An address of the page's (http, https) or the picture itself (data:). What is not there
@@ -29,14 +31,15 @@ public:
     // Whether the address is one a picture is fetched from.
     static bool Fetchable(const std::string& address);
 
-    // Starts at once; done is called once, from the main loop, unless this goes first. The
-    // page's address goes with the request as a browser sends it (the origin alone elsewhere).
+    // Starts at once; done is called once, from the main loop, unless this goes first. `page` is
+    // the top document's address, for the request's site and Referer.
     NotificationIcon(WebKitWebView* view, std::string address, std::string page, Done done);
     ~NotificationIcon();
     NotificationIcon(const NotificationIcon&) = delete;
     NotificationIcon& operator=(const NotificationIcon&) = delete;
 
 private:
+    void StartHop();
     void Fetch(const std::string& cookies);
     void OnSent(GObjectPtr<GInputStream> body);
     void ReadMore();
@@ -46,7 +49,7 @@ private:
 
     GObjectPtr<WebKitCookieManager> m_cookies;
     std::string m_address;
-    std::string m_page;
+    PageRequestChain m_chain;
     std::string m_userAgent;
     Done m_done;
     GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};

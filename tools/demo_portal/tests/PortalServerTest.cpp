@@ -37,6 +37,33 @@ TEST_F(PortalServerTest, ListensOnTwoLoopbackPorts) {
     EXPECT_EQ(server.FrameUrl("/"), "http://127.0.0.1:" + std::to_string(server.FramePort()) + "/");
 }
 
+// Another address of loopback is another site: its own addresses name it.
+TEST(PortalServerAddress, ListensOnTheLoopbackAddressItIsGiven) {
+    TempPortalTree tree;
+    PortalServer other({.root = tree.Root(), .address = "127.0.0.2"});
+    other.Start();
+    EXPECT_EQ(other.Url("/a"), "http://127.0.0.2:" + std::to_string(other.Port()) + "/a");
+    EXPECT_EQ(other.FrameUrl("/a"), "http://127.0.0.2:" + std::to_string(other.FramePort()) + "/a");
+    PortalServer nowhere({.root = tree.Root(), .address = "no address"});
+    EXPECT_THROW(nowhere.Start(), std::runtime_error);
+}
+
+// An open redirect to anywhere, and a cookie with the attributes a page's script cannot set;
+// the log keeps each request's Referer.
+TEST_F(PortalServerTest, RedirectsAnywhereAndSetsTheCookieAsked) {
+    const auto redirected = client().Get("/redirect?to=http%3A%2F%2F127.0.0.2%3A9%2Fa.png%3Fx%3D1", {"Referer: http://here/"});
+    EXPECT_EQ(redirected.response.status, 302);
+    EXPECT_EQ(redirected.response.Header("Location"), "http://127.0.0.2:9/a.png?x=1");
+    EXPECT_EQ(server.RequestsTo("/redirect").front().referer, "http://here/");
+    EXPECT_EQ(client().Get("/redirect").response.status, 400);
+    EXPECT_EQ(client().Get("/redirect?to=a%0D%0ASet-Cookie:%20x=1").response.status, 400) << "a header of its own";
+
+    const auto cookie = client().Get("/set-cookie?c=hsess%3D1%3B%20HttpOnly%3B%20SameSite%3DStrict");
+    EXPECT_EQ(cookie.response.status, 204);
+    EXPECT_EQ(cookie.response.Header("Set-Cookie"), "hsess=1; HttpOnly; SameSite=Strict");
+    EXPECT_EQ(client().Get("/set-cookie").response.status, 400);
+}
+
 TEST_F(PortalServerTest, EntryUrlCarriesAnyTargetAsHexBytes) {
     const std::string entry = server.Url("/entry.html?to=");
     EXPECT_EQ(server.EntryUrl("/play.htm?a b"), entry + "2f706c61792e68746d3f612062");
