@@ -108,19 +108,21 @@ TEST(PageRequestChain, SameSiteCookiesGoOnlyWhereTheChainNeverLeftTheSite) {
         const char* name;
         SoupSameSitePolicy policy;
     } kept[] = {{"hsess", SOUP_SAME_SITE_POLICY_STRICT}, {"laxc", SOUP_SAME_SITE_POLICY_LAX}, {"jsess", SOUP_SAME_SITE_POLICY_NONE}};
-    GList* cookies = nullptr;
+    std::vector<SoupCookie*> cookies;
     for (const auto& cookie : kept) {
-        SoupCookie* made = soup_cookie_new(cookie.name, "1", "www.example.com", "/", -1);
-        soup_cookie_set_same_site_policy(made, cookie.policy);
-        cookies = g_list_append(cookies, made);
+        cookies.push_back(soup_cookie_new(cookie.name, "1", "www.example.com", "/", -1));
+        soup_cookie_set_same_site_policy(cookies.back(), cookie.policy);
     }
-    PageRequestChain chain(kPage, "http://www.example.com:8080/bounce");
-    EXPECT_EQ(chain.CookieHeader(cookies), "hsess=1; laxc=1; jsess=1");
-    ASSERT_TRUE(chain.Follow("http://cdn.example.net/back"));
-    ASSERT_TRUE(chain.Follow("http://www.example.com:8080/final.png"));
-    EXPECT_EQ(chain.CookieHeader(cookies), "jsess=1");
-    EXPECT_EQ(chain.CookieHeader(nullptr), "");
-    g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+    for (const auto kind : {PageRequestChain::Kind::Subresource, PageRequestChain::Kind::Navigation}) {
+        PageRequestChain chain(kPage, "http://www.example.com:8080/bounce", kind);
+        EXPECT_EQ(chain.CookieHeader(cookies), "hsess=1; laxc=1; jsess=1");
+        ASSERT_TRUE(chain.Follow("http://cdn.example.net/back"));
+        ASSERT_TRUE(chain.Follow("http://www.example.com:8080/final.png"));
+        // A link followed across sites carries Lax cookies, as a browser's does; a picture does not.
+        EXPECT_EQ(chain.CookieHeader(cookies), kind == PageRequestChain::Kind::Navigation ? "laxc=1; jsess=1" : "jsess=1");
+        EXPECT_EQ(chain.CookieHeader({}), "");
+    }
+    for (SoupCookie* cookie : cookies) soup_cookie_free(cookie);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "../NotificationIconSize.h"
 #include "../glib/CancellableTarget.h"
@@ -142,8 +143,12 @@ void NotificationIcon::StartHop() {
             GError* rawError = nullptr;
             GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &rawError);
             const GErrorPtr error(rawError);
+            std::vector<SoupCookie*> kept;
+            for (GList* item = cookies; item != nullptr; item = item->next) {
+                kept.push_back(static_cast<SoupCookie*>(item->data));
+            }
             if (NotificationIcon* icon = Target::Take(self)) {
-                icon->Fetch(icon->m_chain.CookieHeader(cookies));
+                icon->Fetch(icon->m_chain.CookieHeader(kept));
             }
             g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         },

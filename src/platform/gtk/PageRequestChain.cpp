@@ -1,7 +1,5 @@
 #include "PageRequestChain.h"
 
-#include <libsoup/soup.h>
-
 #include "../glib/GObjectPtr.h"
 
 namespace platform::gtk {
@@ -66,7 +64,8 @@ std::string ReferrerFor(const std::string& before, GUri* target) {
 
 }  // namespace
 
-PageRequestChain::PageRequestChain(const std::string& page, const std::string& address) : m_page(page) {
+PageRequestChain::PageRequestChain(const std::string& page, const std::string& address, Kind kind)
+    : m_page(page), m_kind(kind) {
     const GUriPtr pageUri = Parse(page);
     const GUriPtr target = Parse(address);
     if (!target || !IsWeb(target.get())) {
@@ -98,11 +97,12 @@ bool PageRequestChain::Follow(const std::string& location) {
     return true;
 }
 
-std::string PageRequestChain::CookieHeader(GList* cookies) const {
+std::string PageRequestChain::CookieHeader(const std::vector<SoupCookie*>& cookies) const {
     GSList* sent = nullptr;
-    for (GList* item = cookies; item != nullptr; item = item->next) {
-        auto* cookie = static_cast<SoupCookie*>(item->data);
-        if (m_sameSite || soup_cookie_get_same_site_policy(cookie) == SOUP_SAME_SITE_POLICY_NONE) {
+    for (SoupCookie* cookie : cookies) {
+        const SoupSameSitePolicy policy = soup_cookie_get_same_site_policy(cookie);
+        if (m_sameSite || policy == SOUP_SAME_SITE_POLICY_NONE ||
+            (policy == SOUP_SAME_SITE_POLICY_LAX && m_kind == Kind::Navigation)) {
             sent = g_slist_prepend(sent, cookie);
         }
     }
