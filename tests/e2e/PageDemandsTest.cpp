@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -225,6 +226,61 @@ TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
     EXPECT_NE(install->Output().find("the engine gave no reason"), std::string::npos) << install->Output();
     EXPECT_TRUE(GamePageRunsOn());
 }
+
+// Files whose answer says nothing of where it ends but its own framing: one gzip-coded and sent
+// until the connection closes, one in chunks without the last, empty chunk. The engine takes
+// the close for the end of both; the client tells them as failed, with the reason, and leaves
+// no part behind. Whole, the same framing saves the file as it was.
+struct FramedFile {
+    const char* name;
+    const char* target;
+    const char* outcome;
+};
+
+void PrintTo(const FramedFile& file, std::ostream* out) { *out << file.name; }
+
+class PageDemandsFramed : public PageDemands, public ::testing::WithParamInterface<FramedFile> {};
+
+// The portal's coded file: a million bytes of its xorshift, which do not compress.
+std::string Noise(std::size_t size) {
+    std::string bytes(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+
+TEST_P(PageDemandsFramed, AFileIsToldSavedOnlyWhenItCameWhole) {
+    ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({GetParam().target})));
+    ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
+    ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
+    ASSERT_EQ(SaveOutcome(), GetParam().outcome) << Evidence("outcome");
+    if (std::string(GetParam().outcome) == "下载完成") {
+        const auto saved = DownloadFolder() / "framed.bin";
+        std::ifstream in(saved, std::ios::binary);
+        const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content.size(), 1000000u);
+        EXPECT_TRUE(content == Noise(1000000)) << "the file is not what the server sent";
+        EXPECT_EQ(Downloads(), std::vector<std::string>{"framed.bin"});
+    } else {
+        EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
+        EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
+    }
+    EXPECT_TRUE(GamePageRunsOn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameWindow, PageDemandsFramed,
+    ::testing::Values(
+        FramedFile{"GzipCutShort", "/download?name=framed.bin&size=1000000&gzip=1&cut=500000&attachment=1", "下载失败"},
+        FramedFile{"ChunkedWithoutItsLastChunk", "/download?name=framed.bin&size=1000000&chunked=1&cut=458752&attachment=1",
+                   "下载失败"},
+        FramedFile{"GzipInChunksWhole", "/download?name=framed.bin&size=1000000&gzip=1&chunked=1&attachment=1", "下载完成"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Whether this process runs in the mount namespace run-isolated.sh made for it, where a mount
 // touches nobody else.

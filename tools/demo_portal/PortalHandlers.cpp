@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 namespace demo_portal {
@@ -320,31 +321,91 @@ bool FitsAHeader(const std::string& text) {
 }
 
 // An answer written on the connection itself, which is then closed: what a server does that
-// dies in the middle of a file.
+// frames its answer its own way, or dies in the middle of a file.
 struct CutShortAnswer {
     GObjectPtr<SoupServerMessage> message;
+    std::string bytes;
+};
+
+// The connection while the answer goes out: written as the client takes it, so that a client
+// that reads slowly (a question open before the file is saved) holds nothing else up.
+struct Sending {
+    GObjectPtr<GIOStream> connection;
     std::string bytes;
 };
 
 gboolean SendCutShort(gpointer data) {
     auto* answer = static_cast<CutShortAnswer*>(data);
     GObjectPtr<GIOStream> connection(soup_server_message_steal_connection(answer->message.get()));
-    if (connection) {
-        // Loopback and a few kilobytes: the socket takes them at once. A client that went
-        // away meanwhile has nothing left to see.
-        g_output_stream_write_all(g_io_stream_get_output_stream(connection.get()), answer->bytes.data(),
-                                  answer->bytes.size(), nullptr, nullptr, nullptr);
-        g_io_stream_close(connection.get(), nullptr, nullptr);
+    if (!connection) {
+        return G_SOURCE_REMOVE;
     }
+    auto* sending = new Sending{std::move(connection), std::move(answer->bytes)};
+    g_output_stream_write_all_async(
+        g_io_stream_get_output_stream(sending->connection.get()), sending->bytes.data(), sending->bytes.size(),
+        G_PRIORITY_DEFAULT, nullptr,
+        +[](GObject* stream, GAsyncResult* result, gpointer pending) {
+            const std::unique_ptr<Sending> sent(static_cast<Sending*>(pending));
+            // A client that went away meanwhile has nothing left to see.
+            g_output_stream_write_all_finish(G_OUTPUT_STREAM(stream), result, nullptr, nullptr);
+            g_io_stream_close(sent->connection.get(), nullptr, nullptr);
+        },
+        sending);
     return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
+namespace {
+
+// The file's bytes, gzip-coded.
+std::string Gzipped(const std::string& plain) {
+    GObjectPtr<GConverter> compressor(G_CONVERTER(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 6)));
+    std::string coded(plain.size() + plain.size() / 100 + 1024, '\0');
+    gsize read = 0;
+    gsize written = 0;
+    g_converter_convert(compressor.get(), plain.data(), plain.size(), coded.data(), coded.size(),
+                        G_CONVERTER_INPUT_AT_END, &read, &written, nullptr);
+    coded.resize(written);
+    return coded;
+}
+
+// The file's content: letters for a plain file, bytes that do not compress for a coded one, so
+// that a part of the coded stream is a part of the file.
+std::string FileContent(std::size_t size, bool noise) {
+    std::string body(size, 'V');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : body) {
+        if (!noise) break;
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return body;
+}
+
+// Chunks of 64 KiB, the last one as long as what is left; with `whole`, the empty last chunk.
+std::string InChunks(const std::string& payload, bool whole) {
+    std::string framed;
+    for (std::size_t at = 0; at < payload.size(); at += 64 * 1024) {
+        const std::string chunk = payload.substr(at, 64 * 1024);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        framed += size + chunk + "\r\n";
+    }
+    return whole ? framed + "0\r\n\r\n" : framed;
+}
+
+}  // namespace
+
 void PortalHandlers::Download(SoupServerMessage* message) {
-    // /download?name=N&type=T&size=S&attachment=1&cut=C: a file of S bytes (at most 1 MiB) of
-    // type T (a binary one by default), sent as an attachment named N when asked; with cut, the
-    // connection closes after C bytes of the S announced.
+    // /download?name=N&type=T&size=S&attachment=1&cut=C&gzip=1&chunked=1: a file of S bytes
+    // (at most 1 MiB) of type T (a binary one by default), sent as an attachment named N when
+    // asked. With gzip, coded (Content-Encoding: gzip); with chunked, in chunks of 64 KiB. With
+    // cut, the connection closes after C bytes of the body as sent: of the length announced;
+    // of a coded body sent until the close; of a chunked one at the end of the chunk that
+    // reaches C, without the last, empty chunk.
     const char* query = g_uri_get_query(soup_server_message_get_uri(message));
     GHashTablePtr fields(query != nullptr ? soup_form_decode(query) : nullptr);
     const auto field = [&](const char* name) -> std::string {
@@ -354,19 +415,33 @@ void PortalHandlers::Download(SoupServerMessage* message) {
     const std::string name = field("name");
     const std::string type = field("type").empty() || !FitsAHeader(field("type")) ? "application/octet-stream" : field("type");
     const std::size_t size = static_cast<std::size_t>(std::clamp(std::atoi(field("size").c_str()), 0, 1 << 20));
+    const bool gzip = field("gzip") == "1";
+    const bool chunked = field("chunked") == "1";
     std::string disposition;
     if (field("attachment") == "1") {
         // Unescaped UTF-8 in the quoted name, as most servers send it.
         const bool quotable = !name.empty() && FitsAHeader(name) && name.find_first_of("\"\\") == std::string::npos;
         disposition = quotable ? "attachment; filename=\"" + name + "\"" : "attachment";
     }
-    const std::string body(size, 'V');
-    if (!field("cut").empty()) {
-        const std::size_t sent = std::min(size, static_cast<std::size_t>(std::clamp(std::atoi(field("cut").c_str()), 0, 1 << 20)));
-        std::string bytes = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(size) +
-                            "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+    const std::string body = FileContent(size, gzip);
+    const bool cut = !field("cut").empty();
+    if (cut || gzip || chunked) {
+        const std::string payload = gzip ? Gzipped(body) : body;
+        const std::size_t sent = cut ? std::min(payload.size(), static_cast<std::size_t>(std::clamp(
+                                                                    std::atoi(field("cut").c_str()), 0, 1 << 21)))
+                                     : payload.size();
+        std::string bytes = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nCache-Control: no-store\r\nConnection: close\r\n";
+        if (gzip) bytes += "Content-Encoding: gzip\r\n";
         if (!disposition.empty()) bytes += "Content-Disposition: " + disposition + "\r\n";
-        bytes += "\r\n" + body.substr(0, sent);
+        if (chunked) {
+            // Whole chunks up to the one that reaches the cut.
+            const std::size_t chunks = (sent + 64 * 1024 - 1) / (64 * 1024);
+            bytes += "Transfer-Encoding: chunked\r\n\r\n" + InChunks(payload.substr(0, chunks * 64 * 1024), !cut);
+        } else if (gzip && cut) {
+            bytes += "\r\n" + payload.substr(0, sent);  // until the close: the coding's end is all that can tell
+        } else {
+            bytes += "Content-Length: " + std::to_string(payload.size()) + "\r\n\r\n" + payload.substr(0, sent);
+        }
         // Taken from the server once this handler is over and the message rests.
         soup_server_message_pause(message);
         GSource* later = g_idle_source_new();

@@ -13,10 +13,6 @@ namespace platform::gtk {
 
 namespace {
 
-// The engine writes a file beside its place under this suffix until the whole of it is in:
-// a name must leave room for it.
-constexpr std::string_view kPartialSuffix = ".wkdownload";
-
 std::string HostOf(const std::string& address) {
     GUri* uri = g_uri_parse(address.c_str(), G_URI_FLAGS_NONE, nullptr);
     if (uri == nullptr) {
@@ -55,6 +51,7 @@ PageDownload::~PageDownload() { Detach(); }
 void PageDownload::Detach() {
     m_owner = nullptr;
     m_ask.Cancel();
+    m_client.reset();  // stops it, and what it wrote goes
     m_signals.DisconnectAll();
     if (!m_decided && !m_over) {
         m_decided = true;
@@ -99,6 +96,15 @@ void PageDownload::Ask() {
         return;
     }
     m_destination = *path;
+    if (ClientDownload::Needed(m_download.get())) {
+        // The engine would take a connection closed early for the file's end: the client asks
+        // again and tells a part from the whole. The engine's own goes without writing a byte.
+        m_client = std::make_unique<ClientDownload>(m_download.get(), m_destination,
+                                                    m_destination + std::string(kPartialSuffix),
+                                                    [this](DownloadOutcome outcome) { OnClientDone(outcome); });
+        webkit_download_cancel(m_download.get());
+        return;
+    }
     webkit_download_set_allow_overwrite(m_download.get(), FALSE);
     webkit_download_set_destination(m_download.get(), path->c_str());
 }
@@ -111,6 +117,9 @@ void PageDownload::OnFailed(const GError* error) {
 }
 
 void PageDownload::OnFinished() {
+    if (m_client) {
+        return;  // the engine's, cancelled: the client's own transfer tells how it went
+    }
     m_over = true;
     m_ask.Cancel();
     std::optional<DownloadOutcome> outcome;
@@ -125,6 +134,13 @@ void PageDownload::OnFinished() {
             }
         }
     }
+    if (m_owner != nullptr) {
+        m_owner->DownloadOver(*this, outcome, m_destination);
+    }
+}
+
+void PageDownload::OnClientDone(DownloadOutcome outcome) {
+    m_over = true;
     if (m_owner != nullptr) {
         m_owner->DownloadOver(*this, outcome, m_destination);
     }

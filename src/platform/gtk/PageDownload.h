@@ -5,18 +5,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "../WebView.h"
 #include "../glib/GObjectPtr.h"
 #include "../glib/ScopedSource.h"
+#include "ClientDownload.h"
 
 namespace platform::gtk {
 
 // One file a page sent its view. The engine holds it until a destination is set: the owner is
 // asked (from idle, since asking runs a loop of its own), and the file is written only where
-// the owner says, never over anything; without an answer nothing reaches the disk.
+// the owner says, never over anything; without an answer nothing reaches the disk. Where the
+// engine could not tell a part of the file from the whole (ClientDownload::Needed), the client
+// fetches it itself once the owner said where.
 class PageDownload : public std::enable_shared_from_this<PageDownload> {
 public:
+    // A file is written beside its place under this suffix until the whole of it is in (the
+    // engine's own): a name must leave room for it.
+    static constexpr std::string_view kPartialSuffix = ".wkdownload";
+
     class Owner {
     public:
         virtual ~Owner() = default;
@@ -40,6 +48,7 @@ private:
     DownloadOffer MakeOffer() const;
     void OnFailed(const GError* error);
     void OnFinished();
+    void OnClientDone(DownloadOutcome outcome);
 
     GObjectPtr<WebKitDownload> m_download;
     UserGesture m_gesture;
@@ -51,6 +60,8 @@ private:
     bool m_decided = false;
     std::optional<DownloadOutcome> m_failure;  // the engine's failure, by its cause
     bool m_over = false;
+    // The client's own transfer, where it took the file over from the engine.
+    std::unique_ptr<ClientDownload> m_client;
 };
 
 }  // namespace platform::gtk

@@ -274,6 +274,26 @@ TEST_F(PortalServerTest, DownloadSendsTheFileAskedForOrCutsItShort) {
     EXPECT_EQ(client().Get("/download?size=3").response.body, "VVV");
 }
 
+// Framed as servers frame what they make as they go: gzip-coded, in chunks of 64 KiB, each cut
+// short where nothing but the coding's end or the last chunk could tell.
+TEST_F(PortalServerTest, DownloadCodesAndChunksTheFileAndCutsThatShortToo) {
+    const auto coded = client().Get("/download?size=100000&gzip=1");
+    EXPECT_EQ(coded.response.Header("Content-Encoding"), "gzip");
+    EXPECT_EQ(coded.response.Header("Content-Length"), std::to_string(coded.response.body.size()));
+    EXPECT_EQ(coded.response.body.substr(0, 2), "\x1f\x8b");
+    EXPECT_GT(coded.response.body.size(), 100000u) << "bytes that do not compress";
+
+    const auto codedCut = client().Get("/download?size=100000&gzip=1&cut=40000");
+    EXPECT_EQ(codedCut.response.Header("Content-Length"), std::nullopt) << "until the close";
+    EXPECT_EQ(codedCut.response.body, coded.response.body.substr(0, 40000));
+
+    const auto chunked = client().Get("/download?size=100000&chunked=1");
+    EXPECT_EQ(chunked.response.Header("Transfer-Encoding"), "chunked");
+    EXPECT_TRUE(chunked.response.body == std::string(100000, 'V')) << chunked.response.body.size();
+    const auto chunkedCut = client().Get("/download?size=100000&chunked=1&cut=1000");
+    EXPECT_TRUE(chunkedCut.response.body == std::string(65536, 'V')) << "the first chunk alone";
+}
+
 TEST_F(PortalServerTest, FramePortIsASecondOriginOnTheSameLog) {
     const auto got = LoopbackHttpClient(server.FramePort()).Get("/log?frame_version=none");
     EXPECT_EQ(got.response.status, 204);
