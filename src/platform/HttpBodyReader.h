@@ -18,9 +18,9 @@ class HttpBodyReader {
 public:
     enum class State { Reading, Whole, Malformed };
 
-    // Chunked when Transfer-Encoding ends in "chunked", else Content-Length's, else until the
-    // close; nothing for a head whose framing cannot be read (another transfer coding, lengths
-    // that differ or are no number).
+    // Chunked when Transfer-Encoding is "chunked", else Content-Length's, else until the close;
+    // nothing for a head whose framing cannot be read (any other transfer coding, which a
+    // server may send only to a client that asked for it; lengths that differ or are no number).
     static std::optional<HttpBodyReader> ForHead(const HttpResponseHead& head);
     static HttpBodyReader WithLength(std::uint64_t length);
     static HttpBodyReader Chunked();

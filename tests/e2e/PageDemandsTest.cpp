@@ -14,6 +14,7 @@
 
 #include "AccessibleButtons.h"
 #include "DownloadingGamePage.h"
+#include "LoopbackProxy.h"
 #include "SessionBus.h"
 
 namespace game_window_test {
@@ -231,10 +232,16 @@ TEST_F(PageDemands, AFailedSaveIsToldAsFailedNeverAsSaved) {
 // until the connection closes, one in chunks without the last, empty chunk. The engine takes
 // the close for the end of both; the client tells them as failed, with the reason, and leaves
 // no part behind. Whole, the same framing saves the file as it was.
+enum class Twist {
+    None,
+    ThroughAProxy,  // the player's web proxy relays it, as plain http goes through one
+};
+
 struct FramedFile {
     const char* name;
     const char* target;
     const char* outcome;
+    Twist twist = Twist::None;
 };
 
 void PrintTo(const FramedFile& file, std::ostream* out) { *out << file.name; }
@@ -255,6 +262,11 @@ std::string Noise(std::size_t size) {
 }
 
 TEST_P(PageDemandsFramed, AFileIsToldSavedOnlyWhenItCameWhole) {
+    std::optional<e2e::LoopbackProxy> proxy;
+    if (GetParam().twist == Twist::ThroughAProxy) {
+        proxy.emplace(e2e::LoopbackProxy::Mode::Relay);
+        clientEnvironment.Set("http_proxy", proxy->Url()).Set("no_proxy", "example.invalid");
+    }
     ASSERT_NO_FATAL_FAILURE(PlayOn(LinkTo({GetParam().target})));
     ASSERT_TRUE(ClickUntilRequested("/download", 1)) << Diagnostics();
     ASSERT_TRUE(Answer("下载文件", "Return")) << Evidence("question");
@@ -270,6 +282,17 @@ TEST_P(PageDemandsFramed, AFileIsToldSavedOnlyWhenItCameWhole) {
         EXPECT_NE(install->Output().find("broke off"), std::string::npos) << install->Output();
         EXPECT_TRUE(Downloads().empty()) << ::testing::PrintToString(Downloads());
     }
+    if (proxy) {
+        // The engine's request and the client's own, each as a plain request for the whole
+        // address (a proxy may tunnel to port 443 alone).
+        const std::string asked = "GET " + portal.Url(GetParam().target);
+        std::size_t count = 0;
+        for (const auto& line : proxy->Requests()) {
+            count += line.rfind(asked, 0) == 0 ? 1 : 0;
+            EXPECT_EQ(line.find("CONNECT"), std::string::npos) << line;
+        }
+        EXPECT_EQ(count, 2u) << ::testing::PrintToString(proxy->Requests());
+    }
     EXPECT_TRUE(GamePageRunsOn());
 }
 
@@ -279,7 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
         FramedFile{"GzipCutShort", "/download?name=framed.bin&size=1000000&gzip=1&cut=500000&attachment=1", "下载失败"},
         FramedFile{"ChunkedWithoutItsLastChunk", "/download?name=framed.bin&size=1000000&chunked=1&cut=458752&attachment=1",
                    "下载失败"},
-        FramedFile{"GzipInChunksWhole", "/download?name=framed.bin&size=1000000&gzip=1&chunked=1&attachment=1", "下载完成"}),
+        FramedFile{"GzipInChunksWhole", "/download?name=framed.bin&size=1000000&gzip=1&chunked=1&attachment=1", "下载完成"},
+        FramedFile{"ChunkedWithoutItsLastChunkThroughAProxy",
+                   "/download?name=framed.bin&size=1000000&chunked=1&cut=458752&attachment=1", "下载失败",
+                   Twist::ThroughAProxy},
+        FramedFile{"GzipInChunksWholeThroughAProxy",
+                   "/download?name=framed.bin&size=1000000&gzip=1&chunked=1&attachment=1", "下载完成",
+                   Twist::ThroughAProxy}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // Whether this process runs in the mount namespace run-isolated.sh made for it, where a mount

@@ -11,6 +11,7 @@
 #include "DownloadFailure.h"
 #include "HttpExchange.h"
 #include "PageRequestChain.h"
+#include "PartialFile.h"
 
 namespace platform::gtk {
 
@@ -44,45 +45,6 @@ DownloadOutcome FolderOutcome(const std::string& partial, guint64 written) {
     const std::optional<FolderState> state = ReadFolderState(folder.get());
     return state ? OutcomeForFolder(*state, written) : DownloadOutcome::Failed;
 }
-
-class PartialFile {
-public:
-    explicit PartialFile(const std::string& path) : m_file(AdoptObject(g_file_new_for_path(path.c_str()))) {}
-    ~PartialFile() {
-        if (m_created && !m_kept) {
-            m_output.reset();
-            g_file_delete(m_file.get(), nullptr, nullptr);
-        }
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    bool Create(GCancellable* cancellable) {
-        // Never over anything: the name was free when the player was asked.
-        m_output = AdoptObject(G_OUTPUT_STREAM(g_file_create(m_file.get(), G_FILE_CREATE_NONE, cancellable, nullptr)));
-        m_created = m_output != nullptr;
-        return m_created;
-    }
-    bool Write(const std::string& bytes, GCancellable* cancellable) {
-        m_written += bytes.size();
-        return bytes.empty() || g_output_stream_write_all(m_output.get(), bytes.data(), bytes.size(), nullptr, cancellable, nullptr);
-    }
-    bool Close(GCancellable* cancellable) { return g_output_stream_close(m_output.get(), cancellable, nullptr); }
-    // Into its place, never over a file that took the name meanwhile.
-    bool MoveTo(const std::string& destination, GCancellable* cancellable) {
-        const GObjectPtr<GFile> target = AdoptObject(g_file_new_for_path(destination.c_str()));
-        m_kept = g_file_move(m_file.get(), target.get(), G_FILE_COPY_NOFOLLOW_SYMLINKS, cancellable, nullptr, nullptr, nullptr);
-        return m_kept;
-    }
-    guint64 Written() const { return m_written; }
-
-private:
-    GObjectPtr<GFile> m_file;
-    GObjectPtr<GOutputStream> m_output;
-    bool m_created = false;
-    bool m_kept = false;
-    guint64 m_written = 0;
-};
 
 std::optional<TransferResult> NetworkResult(HttpExchange::Trouble trouble, const std::string& why) {
     if (trouble == HttpExchange::Trouble::Cancelled) return std::nullopt;

@@ -15,9 +15,11 @@ HttpExchange::Trouble TroubleOf(const GError* error) {
                                                                     : HttpExchange::Trouble::Network;
 }
 
-// The request line and headers: the address's path and query, its host (and port where it
-// is not the scheme's own), what the caller adds, and a close after the answer.
-std::optional<std::string> RequestFor(const std::string& address, const HttpExchange::Headers& headers) {
+// The request line and headers: the address's path and query (the whole address to an HTTP
+// proxy), its host (and port where it is not the scheme's own), what the caller adds, and a
+// close after the answer.
+std::optional<std::string> RequestFor(const std::string& address, const std::string& proxyLogin,
+                                      const HttpExchange::Headers& headers, bool throughProxy) {
     GUri* uri = g_uri_parse(address.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), nullptr);
     if (uri == nullptr || g_uri_get_host(uri) == nullptr) {
         if (uri != nullptr) g_uri_unref(uri);
@@ -32,8 +34,14 @@ std::optional<std::string> RequestFor(const std::string& address, const HttpExch
     std::string path = Text(g_uri_get_path(uri));
     if (path.empty()) path = "/";
     if (g_uri_get_query(uri) != nullptr) path += "?" + Text(g_uri_get_query(uri));
+    if (throughProxy) path = Text(g_uri_get_scheme(uri)) + "://" + host + path;
     std::string request = "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n";
-    for (const auto& [name, value] : headers) {
+    HttpExchange::Headers all = headers;
+    if (!proxyLogin.empty()) {
+        const GCharPtr encoded(g_base64_encode(reinterpret_cast<const guchar*>(proxyLogin.data()), proxyLogin.size()));
+        all.emplace_back("Proxy-Authorization", "Basic " + Text(encoded.get()));
+    }
+    for (const auto& [name, value] : all) {
         // Nothing the caller gives may end a line of its own.
         if (name.find_first_of("\r\n:") != std::string::npos || value.find_first_of("\r\n") != std::string::npos) {
             return std::nullopt;
@@ -43,11 +51,41 @@ std::optional<std::string> RequestFor(const std::string& address, const HttpExch
     return request + "Connection: close\r\n\r\n";
 }
 
+// The HTTP proxy the system's settings name for a plain http address, with its login when the
+// settings give one; nothing when the address goes direct or by another kind of proxy.
+struct HttpProxy {
+    std::string address;
+    std::string login;
+};
+std::optional<HttpProxy> HttpProxyFor(const std::string& address, GCancellable* cancellable) {
+    if (!g_str_has_prefix(address.c_str(), "http:")) {
+        return std::nullopt;  // https goes through a tunnel, which the socket client makes itself
+    }
+    gchar** proxies = g_proxy_resolver_lookup(g_proxy_resolver_get_default(), address.c_str(), cancellable, nullptr);
+    std::optional<HttpProxy> found;
+    if (proxies != nullptr && proxies[0] != nullptr && g_str_has_prefix(proxies[0], "http://")) {
+        GUri* uri = g_uri_parse(proxies[0], G_URI_FLAGS_HAS_PASSWORD, nullptr);
+        if (uri != nullptr && g_uri_get_host(uri) != nullptr) {
+            const int port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : 80;
+            found = HttpProxy{"http://" + Text(g_uri_get_host(uri)) + ":" + std::to_string(port) + "/", ""};
+            if (g_uri_get_user(uri) != nullptr) {
+                found->login = Text(g_uri_get_user(uri)) + ":" + Text(g_uri_get_password(uri));
+            }
+        }
+        if (uri != nullptr) g_uri_unref(uri);
+    }
+    g_strfreev(proxies);
+    return found;
+}
+
 }  // namespace
 
 std::unique_ptr<HttpExchange> HttpExchange::Open(const std::string& address, const Headers& headers,
                                                  GCancellable* cancellable, Trouble& trouble, std::string& why) {
-    const std::optional<std::string> request = RequestFor(address, headers);
+    // A plain http address goes to an HTTP proxy as a request for the whole address, as a
+    // browser sends it: many proxies tunnel to port 443 alone.
+    const std::optional<HttpProxy> proxy = HttpProxyFor(address, cancellable);
+    const std::optional<std::string> request = RequestFor(address, proxy ? proxy->login : "", headers, proxy.has_value());
     if (!request) {
         trouble = Trouble::Answer;
         why = "no address to ask";
@@ -57,9 +95,10 @@ std::unique_ptr<HttpExchange> HttpExchange::Open(const std::string& address, con
     const GObjectPtr<GSocketClient> client = AdoptObject(g_socket_client_new());
     g_socket_client_set_timeout(client.get(), kTimeoutSeconds);
     g_socket_client_set_tls(client.get(), https);
+    g_socket_client_set_enable_proxy(client.get(), !proxy);
     GError* rawError = nullptr;
-    GObjectPtr<GSocketConnection> connection = AdoptObject(
-        g_socket_client_connect_to_uri(client.get(), address.c_str(), https ? 443 : 80, cancellable, &rawError));
+    GObjectPtr<GSocketConnection> connection = AdoptObject(g_socket_client_connect_to_uri(
+        client.get(), proxy ? proxy->address.c_str() : address.c_str(), https ? 443 : 80, cancellable, &rawError));
     GErrorPtr error(rawError);
     if (!connection) {
         trouble = TroubleOf(error.get());
@@ -86,6 +125,11 @@ std::unique_ptr<HttpExchange> HttpExchange::Open(const std::string& address, con
     std::array<char, kChunk> buffer{};
     for (;;) {
         const std::optional<std::size_t> end = HttpResponseHead::End(received);
+        if ((end ? *end : received.size()) > HttpResponseHead::kMostBytes) {
+            trouble = Trouble::Answer;
+            why = "the server's answer has a head too long to read";
+            return nullptr;
+        }
         if (end) {
             std::optional<HttpResponseHead> head = HttpResponseHead::Parse(std::string_view(received).substr(0, *end));
             if (!head) {
@@ -99,11 +143,6 @@ std::unique_ptr<HttpExchange> HttpExchange::Open(const std::string& address, con
                 continue;
             }
             return std::unique_ptr<HttpExchange>(new HttpExchange(std::move(connection), std::move(*head), std::move(received)));
-        }
-        if (received.size() > HttpResponseHead::kMostBytes) {
-            trouble = Trouble::Answer;
-            why = "the server's answer has a head too long to read";
-            return nullptr;
         }
         const gssize read = g_input_stream_read(input, buffer.data(), buffer.size(), cancellable, &rawError);
         if (read <= 0) {

@@ -13,9 +13,11 @@
 
 namespace platform::gtk {
 
-// One HTTP/1.1 GET of the client's own, over GIO (the system's proxy settings, TLS checked as
-// GIO checks it), blocking: for a worker thread. Its body comes as the bytes come off the
-// connection, its framing untouched, so that the reader can tell where it really ends.
+// One HTTP/1.1 GET of the client's own, over GIO, blocking: for a worker thread. The system's
+// proxy settings apply as a browser applies them (a plain http address goes to an HTTP proxy
+// as a request for the whole address, https through the proxy's tunnel), TLS is checked as
+// GIO checks it. Its body comes as the bytes come off the connection, its framing untouched,
+// so that the reader can tell where it really ends.
 class HttpExchange {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;

@@ -13,6 +13,7 @@ const char* ModeArgument(LoopbackProxy::Mode mode) {
     switch (mode) {
         case LoopbackProxy::Mode::RefuseBinary: return "refuse-binary";
         case LoopbackProxy::Mode::Login: return "login";
+        case LoopbackProxy::Mode::Relay: return "relay";
         case LoopbackProxy::Mode::Refuse: break;
     }
     return "refuse";

@@ -13,13 +13,15 @@
 namespace e2e {
 
 // A player's web proxy on 127.0.0.1 (support/loopback_proxy.py): one that refuses every
-// request, or one that asks for a login first and then forwards to loopback servers.
+// request, one that asks for a login first and then forwards to loopback servers, or one
+// that relays plain requests' answers as they come.
 class LoopbackProxy {
 public:
     enum class Mode {
         Refuse,        // 502 to tunnels and requests, with no body
         RefuseBinary,  // 502 with a body no browser shows
         Login,         // 407 until the request carries kUser:kPassword
+        Relay,         // plain requests forwarded, their answers relayed byte for byte
     };
     static constexpr const char* kUser = "player";
     static constexpr const char* kPassword = "secret";

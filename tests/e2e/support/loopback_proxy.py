@@ -5,12 +5,15 @@
   loopback_proxy.py refuse-binary the same, with a body no browser shows (a download)
   loopback_proxy.py login U:P     asks for a login (407) until a request carries U:P, then
                                   forwards plain requests to loopback servers only
+  loopback_proxy.py relay         forwards plain requests to loopback servers and relays their
+                                  answers byte for byte, framing and all (tunnels: 502)
 
 Prints "listening PORT" once it answers, then "request METHOD TARGET authorized=yes|no"
 for every request, and ends with its parent's test (killed with the process group).
 """
 import base64
 import http.client
+import socket
 import sys
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -55,9 +58,34 @@ class Handler(BaseHTTPRequestHandler):
         else:
             self.answer(502, b"")
 
+    def relay(self):
+        """The request to its server as it came (but for the proxy's own headers), and the
+        answer back as the server sent it, until the server closes."""
+        target = urllib.parse.urlsplit(self.path)
+        if target.hostname not in LOOPBACK:
+            self.answer(403, b"")
+            return
+        path = target.path + ("?" + target.query if target.query else "")
+        head = f"GET {path} HTTP/1.1\r\n"
+        for name, value in self.headers.items():
+            if not name.lower().startswith("proxy-") and name.lower() != "connection":
+                head += f"{name}: {value}\r\n"
+        head += "Connection: close\r\n\r\n"
+        with socket.create_connection((target.hostname, target.port or 80), timeout=30) as upstream:
+            upstream.sendall(head.encode("latin-1"))
+            while True:
+                data = upstream.recv(65536)
+                if not data:
+                    break
+                self.wfile.write(data)
+        self.close_connection = True
+
     def do_GET(self):
         authorized = self.authorized()
         self.report(authorized)
+        if MODE == "relay":
+            self.relay()
+            return
         if MODE.startswith("refuse"):
             self.refuse()
             return
