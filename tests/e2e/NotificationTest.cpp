@@ -157,6 +157,18 @@ protected:
         return value;
     }
 
+    // Starts on start.html, which leads to the game's page, and clicks the middle of the page
+    // until it has asked for notifications there: granted.
+    void EnterAndAllowNotifications() {
+        Start("page=" + portal.Url("/start.html"));
+        WaitForGameWindow();
+        ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
+        ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
+        area = display.Geometry(game).value_or(area);
+        ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 2, area.height / 2}), "game_answer"), "granted")
+            << Diagnostics();
+    }
+
     // Clicks at the point until the page has reported under the key: a page paints and takes
     // clicks a while after it loaded. The value first reported.
     std::optional<std::string> ClickUntilReported(e2e::ScreenPoint point, const std::string& key) {
@@ -325,13 +337,7 @@ TEST_F(GameNotifications, APictureBehindARedirectGetsOnlyWhatTheGamesOwnRulesGiv
             "report('game_answer='+answer);if(answer!=='granted')return;"
             "new Notification('Avatar',{icon:'" + avatar + "'});new Notification('Back',{icon:'" + back + "'});"
             "new Notification('Own',{icon:'own.png'});});};</script></body></html>");
-    Start("page=" + portal.Url("/start.html"));
-    WaitForGameWindow();
-    ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
-    ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
-    area = display.Geometry(game).value_or(area);
-    ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 2, area.height / 2}), "game_answer"), "granted")
-        << Diagnostics();
+    ASSERT_NO_FATAL_FAILURE(EnterAndAllowNotifications());
     ASSERT_TRUE(notifications->WaitForNotification(3, 60s).has_value()) << notifications->Log();
     ASSERT_TRUE(e2e::WaitUntil([&] {
         for (const auto& shown : notifications->Shown()) if (!shown.image) return false;
@@ -516,13 +522,7 @@ TEST_P(SlowNotificationDesktop, WhatItShowsLateIsTakenBackAtOnce) {
                         "if(answer!=='granted')return;var n=new Notification('Late',{body:'a slow desktop'});"
                         "n.onshow=function(){report('late=shown');};n.onclose=function(){report('late=closed');};});};"
                         "</script></body></html>");
-    Start("page=" + portal.Url("/start.html"));
-    WaitForGameWindow();
-    ASSERT_TRUE(WaitForValue("game").has_value()) << Diagnostics();
-    ASSERT_TRUE(WaitForMaximised()) << Evidence("game");
-    area = display.Geometry(game).value_or(area);
-    ASSERT_EQ(ClickUntilReported(InGamePage({area.width / 2, area.height / 2}), "game_answer"), "granted")
-        << Diagnostics();
+    ASSERT_NO_FATAL_FAILURE(EnterAndAllowNotifications());
     ASSERT_TRUE(e2e::WaitUntil([&] { return notifications->Asked() == 1; }, 60s)) << notifications->Log();
     ASSERT_TRUE(notifications->Shown().empty()) << "answered early: " << notifications->Log();
     if (GetParam().reload) {

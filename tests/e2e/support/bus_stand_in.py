@@ -7,6 +7,14 @@ import sys
 from gi.repository import Gio, GLib
 
 
+def later(delay, work):
+    """Runs work() DELAY seconds from now, once: a service slow to answer."""
+    def run():
+        work()
+        return GLib.SOURCE_REMOVE
+    GLib.timeout_add(int(delay * 1000), run)
+
+
 def serve(name, record, register):
     """Owns NAME and runs until the test ends it; register(connection) puts the service's
     objects on the bus first. Returns the exit status: 3 when another owns the name or the bus

@@ -95,11 +95,8 @@ class Service:
     def call(self, connection, sender, path, interface, method, parameters, invocation):
         if method == "Inhibit" and self.delay > 0:
             self.write("asked", sender, method)
-
-            def answer():
-                self.answer(connection, sender, path, interface, method, parameters, invocation)
-                return GLib.SOURCE_REMOVE
-            GLib.timeout_add(int(self.delay * 1000), answer)
+            bus_stand_in.later(self.delay, lambda: self.answer(connection, sender, path, interface, method,
+                                                               parameters, invocation))
             return
         self.answer(connection, sender, path, interface, method, parameters, invocation)
 

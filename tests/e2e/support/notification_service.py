@@ -75,11 +75,8 @@ class Service:
         if method == "Notify" and self.delay > 0:
             with open(self.record + ".asked", "a", encoding="utf-8") as out:
                 out.write("asked\n")
-
-            def answer():
-                self.answer(connection, sender, path, interface, method, parameters, invocation)
-                return GLib.SOURCE_REMOVE
-            GLib.timeout_add(int(self.delay * 1000), answer)
+            bus_stand_in.later(self.delay, lambda: self.answer(connection, sender, path, interface, method,
+                                                               parameters, invocation))
             return
         self.answer(connection, sender, path, interface, method, parameters, invocation)
 
