@@ -364,6 +364,52 @@ TEST_F(GameNotifications, APictureBehindARedirectGetsOnlyWhatTheGamesOwnRulesGiv
     EXPECT_EQ(final.referer, origin) << "cut once, cut for good";
 }
 
+// Every layout of a picture the engine's decoder hands over reaches the desktop as rows without
+// padding, and the row stride it is told is theirs: RGB rows of 85 pixels are padded to 256
+// bytes in memory, a grey picture comes as RGB, one of 16 bits a sample as 8, and a picture
+// shrunk to the square keeps its rows unpadded too.
+TEST_F(GameNotifications, EveryLayoutOfAPictureReachesTheDesktopUnpadded) {
+    bus = std::make_unique<e2e::SessionBus>();
+    notifications = std::make_unique<e2e::NotificationService>(display, *bus);
+    const struct {
+        const char* title;
+        std::string picture;
+        e2e::NotificationService::Image expected;  // width, height, rowstride, channels, bytes
+    } layouts[] = {
+        {"RGB", Png(85, 40, 8, 2, std::string(85 * 3, '\x50')), {85, 40, 255, 3, 255 * 40}},
+        {"Grey", Png(85, 40, 8, 0, std::string(85, '\x50')), {85, 40, 255, 3, 255 * 40}},
+        {"Deep", Png(85, 40, 16, 6, std::string(85 * 8, '\x50')), {85, 40, 340, 4, 340 * 40}},
+        {"Shrunk", Png(203, 301, 8, 2, std::string(203 * 3, '\x50')), {86, 128, 258, 3, 258 * 128}},
+    };
+    std::string shows;
+    for (const auto& layout : layouts) {
+        pages.WriteFile(std::string(layout.title) + ".png", layout.picture);
+        shows += std::string("new Notification('") + layout.title + "',{icon:'" + layout.title + ".png'});";
+    }
+    pages.WriteFile("start.html", "<!doctype html><script>location.href='/layouts.html?play.htm';</script>");
+    pages.WriteFile("layouts.html",
+                    "<!doctype html><html><head><meta charset=utf-8><title>Varnholt - layouts</title><style>"
+                    "html,body{margin:0;height:100%;background:" + Css(kGameColour) + "}</style></head><body><script>" +
+                        kReport + "report('game=loaded');document.body.onclick=function(){"
+                        "Notification.requestPermission().then(function(answer){report('game_answer='+answer);"
+                        "if(answer==='granted'){" + shows + "}});};</script></body></html>");
+    ASSERT_NO_FATAL_FAILURE(EnterAndAllowNotifications());
+    ASSERT_TRUE(notifications->WaitForNotification(std::size(layouts), 60s).has_value()) << notifications->Log();
+    for (const auto& layout : layouts) {
+        std::optional<e2e::NotificationService::Notification> shown;
+        for (const auto& notification : notifications->Shown()) {
+            if (notification.summary == layout.title) shown = notification;
+        }
+        ASSERT_TRUE(shown.has_value()) << layout.title;
+        ASSERT_TRUE(shown->image.has_value()) << layout.title << " came without its picture; " << notifications->Log();
+        EXPECT_EQ(shown->image->width, layout.expected.width) << layout.title;
+        EXPECT_EQ(shown->image->height, layout.expected.height) << layout.title;
+        EXPECT_EQ(shown->image->rowstride, layout.expected.rowstride) << layout.title;
+        EXPECT_EQ(shown->image->channels, layout.expected.channels) << layout.title;
+        EXPECT_EQ(shown->image->bytes, layout.expected.bytes) << layout.title;
+    }
+}
+
 // What the page's 100 ms timer reported: its worst wait so far, in milliseconds, and the
 // number of reports.
 struct Pace {

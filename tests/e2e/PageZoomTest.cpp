@@ -232,8 +232,12 @@ std::string ForgedZoom(int count, const char* direction, const char* reportKey) 
 // The game's page forges five turns in, and has the frame of another site beside it forge eight
 // out, when the player presses "s": the level stays where the player's own wheel put it, over
 // the game or over the frame (a browser zooms the whole tab there too), and the store keeps
-// the player's level for the game's origin alone.
+// the player's level for the game's origin alone. A level the player once gave the frame's
+// origin as a game of its own leaves the game, where it is a frame, at its own.
 TEST_F(PageZoom, APagesOwnWheelTurnsAndKeysChangeNothing) {
+    const std::string frameRoot = portal.FrameUrl("/");
+    const std::string frameOrigin = frameRoot.substr(0, frameRoot.size() - 1);
+    storedLevels = frameOrigin + "=200\n";
     pages.WriteFile("frame.html", "<!doctype html><html><body style='margin:0;height:100vh;background:#6d1f1f'><script>"
                                   "function report(what){fetch('/log?'+what,{cache:'no-store'}).catch(function(){});}" +
                                       ForgedZoom(8, "out", "frame_forged") +
@@ -263,7 +267,8 @@ TEST_F(PageZoom, APagesOwnWheelTurnsAndKeysChangeNothing) {
                     Near(size.width, kRestoredViewWidth))
             << "zoomed to " << size.width;
     }
-    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + Origin() + "=90\n");
+    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + frameOrigin + "=200\n" + Origin() +
+                                "=90\n");
 }
 
 // A stored level out of range or unreadable is ignored, with one line in the log: the game

@@ -301,6 +301,11 @@ TEST_F(PlayerDrops, WhatADropLeavesOutIsToldToThePlayer) {
     const auto key = WaitForLog("key", 1, 30s);
     ASSERT_TRUE(key.has_value()) << display.FocusReport() << Diagnostics();
     EXPECT_EQ(key->QueryValue("key"), "k");
+
+    // And it goes by itself, the game under it again.
+    const auto noticeGone = [](const e2e::Rgb& colour) { return !colour.Near({0x2a, 0x21, 0x1b}, 8); };
+    const auto after = display.WaitForPixel(middle, *noticeAt, noticeGone, e2e::ArtifactPath("PlayerDrops-notice-gone.png"), 60s);
+    EXPECT_TRUE(after && noticeGone(after->Pixel(middle, *noticeAt))) << "the notice stays over the game";
     EXPECT_TRUE(GamePageRunsOn());
 }
 

@@ -93,12 +93,18 @@ TEST_P(RestartAfterUpdate, TheInstalledPathStartsWithTheSameSettings) {
     ASSERT_EQ(restarted.size(), 1u) << "not exactly one new instance; " << Diagnostics();
     const pid_t pid = restarted.front()->Pid();
     const auto installed = std::filesystem::weakly_canonical(install->Executable());
-    if (GetParam() == FileChange::ReplacedByUpdate) {
-        EXPECT_EQ(e2e::ProcessExecutable(pid), installed) << "the updated file, not the replaced one";
-    } else {
-        EXPECT_EQ(e2e::ProcessExecutable(pid).string(), installed.string() + " (deleted)") << "the running image";
-    }
-    EXPECT_EQ(e2e::ProcessArguments(pid), std::vector<std::string>{installed.string()});
+    // Found as it starts: the old image forks, and the child becomes the new instance at its
+    // exec, when its file and arguments change (read in between, they are the old image's, or
+    // empty). So the test waits for what it looks for rather than reading it once.
+    const std::string expectedFile = GetParam() == FileChange::ReplacedByUpdate
+                                         ? installed.string()            // the updated file, not the replaced one
+                                         : installed.string() + " (deleted)";  // the running image
+    const std::vector<std::string> expectedArguments{installed.string()};
+    EXPECT_TRUE(e2e::WaitUntil(
+        [&] { return e2e::ProcessExecutable(pid).string() == expectedFile && e2e::ProcessArguments(pid) == expectedArguments; },
+        30s))
+        << "runs " << e2e::ProcessExecutable(pid) << " with " << ::testing::PrintToString(e2e::ProcessArguments(pid))
+        << ", not " << expectedFile;
 
     std::optional<e2e::WindowId> newLauncher;
     e2e::WaitUntil(

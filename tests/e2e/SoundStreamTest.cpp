@@ -136,14 +136,20 @@ TEST_F(SoundStream, ThePlayersOwnIconStays) {
     EXPECT_EQ(signIn->at("application.icon_name"), "my-games") << Describe(signIn);
 }
 
-// A player with GStreamer plugins and a tracer of their own (in the variables GStreamer reads
-// first) keeps them, and the game still plays as a game.
-TEST_F(SoundStream, ThePlayersOwnPluginsAndTracersStayBesideTheClients) {
-    clientEnvironment.Set("GST_PLUGIN_PATH_1_0", (pages.Path() / "players-plugins").string());
+// A player whose GStreamer plugins come only from a path of their own (in the variable GStreamer
+// reads first), with a tracer of their own, keeps both in use: the sound plays through the
+// player's plugins (with none, there is no sound at all), the player's tracer writes its
+// records, and the game still plays as a game.
+TEST_F(SoundStream, ThePlayersOwnPluginsAndTracersAreUsedBesideTheClients) {
+    clientEnvironment.Set("GST_PLUGIN_SYSTEM_PATH_1_0", pages.MakeDirectory("no-system-plugins").string());
+    clientEnvironment.Set("GST_PLUGIN_PATH_1_0", VARNHOLT_E2E_GSTREAMER_PLUGINS);
     clientEnvironment.Set("GST_TRACERS", "latency");
+    clientEnvironment.Set("GST_DEBUG", "GST_TRACER:7");
     const auto signIn = SignInStream();
-    ASSERT_TRUE(signIn.has_value()) << pulse->Log() << Diagnostics();
+    ASSERT_TRUE(signIn.has_value()) << "no sound through the player's plugins; " << pulse->Log() << Diagnostics();
     EXPECT_EQ(signIn->at("media.role"), kGameRole) << Describe(signIn);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return install->Output().find("latency, src") != std::string::npos; }, 60s))
+        << "the player's tracer wrote nothing";
 }
 
 // A player's GStreamer variable just under the kernel's limit for one (32 pages with its name

@@ -102,6 +102,15 @@ TEST(DropPlan, TheNoticeCountsAndNamesWhatWasLeftOut) {
     EXPECT_EQ(platform::LeftOutNotice(many, {.mostFiles = 100}),
               "有 5 个拖放的文件没有交给游戏：\na\\nb（不是普通文件）\nc（无法读取）\n"
               "d（超出每次拖放 100 个文件的上限）\n另有 2 个");
+    // Three are named and none is counted; the fourth is counted, not named.
+    const std::vector<LeftOutFile> three(many.begin() + 1, many.begin() + 4);
+    EXPECT_EQ(platform::LeftOutNotice(three, {.mostFiles = 100}),
+              "有 3 个拖放的文件没有交给游戏：\nc（无法读取）\nd（超出每次拖放 100 个文件的上限）\n"
+              "e（超出每次拖放 100 个文件的上限）");
+    const std::vector<LeftOutFile> four(many.begin() + 1, many.end());
+    EXPECT_EQ(platform::LeftOutNotice(four, {.mostFiles = 100}),
+              "有 4 个拖放的文件没有交给游戏：\nc（无法读取）\nd（超出每次拖放 100 个文件的上限）\n"
+              "e（超出每次拖放 100 个文件的上限）\n另有 1 个");
 }
 
 std::vector<platform::DroppedFile> Files(const std::string& name) { return {{"/p/" + name, name, 1, 0}}; }

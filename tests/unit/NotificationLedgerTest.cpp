@@ -63,6 +63,23 @@ TEST(NotificationLedger, AnAnswerAfterThePageLetGoIsTakenBackAndTheDesktopsClose
     EXPECT_EQ(ledger.Find(3)->replaces, 0u);
 }
 
+// Two untagged ones let go and two untagged ones shown in the same turn: no tag, no place taken;
+// both old ones are taken back at the turn's end.
+TEST(NotificationLedger, UntaggedOnesLetGoInATurnTakeNobodysPlace) {
+    Ledger ledger(32);
+    ledger.Add(1, "", "");
+    ledger.Answered(1, 7);
+    ledger.Add(2, "", "");
+    ledger.Answered(2, 8);
+    ASSERT_TRUE(ledger.LetGo(1));
+    ASSERT_TRUE(ledger.LetGo(2));
+    ledger.Add(3, "", "");
+    ledger.Add(4, "", "");
+    EXPECT_EQ(ledger.Find(3)->replaces, 0u);
+    EXPECT_EQ(ledger.Find(4)->replaces, 0u);
+    EXPECT_EQ(ledger.EndTurn(), (std::vector<std::uint32_t>{7, 8}));
+}
+
 // The page goes: the ones the desktop has not shown yet leave the ledger (what it shows of them
 // later is taken back), the ones it shows stay, the first, the middle and the last alike.
 TEST(NotificationLedger, APageThatGoesTakesItsUnansweredNotificationsWithIt) {

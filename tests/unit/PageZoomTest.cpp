@@ -155,6 +155,36 @@ TEST_F(PageZoomTest, ALaterStartFindsTheLevelAndIgnoresABadOne) {
     });
 }
 
+// The store keeps a hundred games: of a file of 101 the oldest line is left out at the start;
+// a new game's level then pushes the next oldest out, a change of a kept one moves it last and
+// pushes nothing out, and back at 100 % a game's line goes.
+TEST_F(PageZoomTest, AHundredGamesAreKeptAndTheOldestGoesFirst) {
+    const auto origin = [](int n) { return "https://game" + std::to_string(n) + ".example"; };
+    std::string stored;
+    for (int n = 0; n <= 100; ++n) stored += origin(n) + "=110\n";
+    WriteStore(stored);
+    RunGame(kEntry, [&](HeadlessWebView& view) {
+        for (const auto& [n, level] : {std::pair{0, 1.0}, std::pair{1, 1.1}, std::pair{100, 1.1}}) {
+            ASSERT_TRUE(view.RequestNavigation(origin(n) + "/"));
+            view.FinishLoad();
+            EXPECT_EQ(view.PageZoom(), level) << origin(n);
+        }
+        ASSERT_TRUE(view.RequestNavigation(kEntry));
+        view.FinishLoad();
+        view.AskZoom(ZoomChange::In, PageAnswer::Leaves);  // the 101st game
+        ASSERT_TRUE(view.RequestNavigation(origin(2) + "/"));
+        view.FinishLoad();
+        view.AskZoom(ZoomChange::In, PageAnswer::Leaves);  // a kept one, changed
+        ASSERT_TRUE(view.RequestNavigation(origin(3) + "/"));
+        view.FinishLoad();
+        view.AskZoom(ZoomChange::Reset, PageAnswer::Leaves);  // a kept one, back at 100 %
+    });
+    std::string expected = "# The player's page zoom of each game, in percent.\n";
+    for (int n = 4; n <= 100; ++n) expected += origin(n) + "=110\n";
+    expected += kPortal + "=110\n" + origin(2) + "=125\n";
+    EXPECT_EQ(StoredText(), expected);
+}
+
 // A store that cannot be read or written: the game zooms all the same, for this run, with one
 // line in the log each.
 TEST_F(PageZoomTest, AStoreThatCannotBeUsedLeavesTheZoomForThisRun) {
