@@ -22,6 +22,10 @@
 #
 # A text rather than a patch, so that edits around it do not make it stale.
 #
+# A fault counts as caught only when the tests that failed on it fail again on a rerun of the
+# same build; tests that failed once and passed on the rerun are flaky, named as such, and the
+# run fails for them as for a fault that survived. The same goes for the unmutated copy.
+#
 # The developer's tree is never written: its sources as they are on disk (tracked and
 # untracked files that git does not ignore) are copied into a scratch directory with one
 # build directory that every mutation reuses, so each build recompiles only the mutated file.
@@ -129,7 +133,7 @@ build_targets() {  # build_targets LOG TARGET...
 run_tests() {  # end-to-end tests isolated as ctest runs them: loopback only, X sockets their own
     local kind="$1" filter="$2" log="$3"
     if [[ "$kind" == unit ]]; then
-        timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 >"$log" 2>&1
+        timeout 600 "$build/tests/unit/orvex_unit_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     elif [[ "$kind" == harness ]]; then
         timeout 600 "$build/tests/e2e/e2e_support_tests" --gtest_brief=1 --gtest_filter="$filter" >"$log" 2>&1
     elif [[ "$kind" == glib ]]; then
@@ -148,6 +152,26 @@ targets_for() {  # targets_for KIND
     esac
 }
 
+# failing_tests LOG: the tests a run's log names as failed, as one gtest filter; empty when the
+# run ended before it said (a crash, a time-out).
+failing_tests() {
+    grep -q '^\[==========\] .* ran\.' "$1" || return 0
+    sed -n 's/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$1" | grep -v '^[0-9]' | sort -u | paste -sd ':' -
+}
+
+# confirm KIND FILTER LOG: after a failing run, runs what failed once more, on the same code.
+# 0 when it fails again (a catch); 1 when it all passes, and then FLAKY names those tests.
+confirm() {
+    local kind="$1" filter="$2" log="$3" again
+    again="$(failing_tests "$log")"
+    [[ -n "$again" ]] || again="$filter"
+    if run_tests "$kind" "$again" "$log.rerun"; then
+        FLAKY="$again"
+        return 1
+    fi
+    return 0
+}
+
 # The unmutated copy must build and pass whatever a mutation will run, or a failure would
 # be taken for a caught fault.
 declare -A baseline_done=()
@@ -156,11 +180,15 @@ baseline() {  # baseline KIND FILTER
     [[ -n "${baseline_done[$key]:-}" ]] && return 0
     # shellcheck disable=SC2046
     build_targets "$log" $(targets_for "$1") || die "the unmutated copy does not build, see $log"
-    run_tests "$1" "$2" "$log" || die "the unmutated copy fails its $key tests, see $log"
+    if ! run_tests "$1" "$2" "$log"; then
+        FLAKY=""
+        confirm "$1" "$2" "$log" || die "flaky tests: $FLAKY failed on the unmutated copy and passed on a rerun, see $log"
+        die "the unmutated copy fails its $key tests, see $log"
+    fi
     baseline_done[$key]=1
 }
 
-declare -a survived=() broken=()
+declare -a survived=() broken=() flaky=()
 declare -A kinds_mutated=()
 for file in "${files[@]}"; do
     name="$(basename "$file" .txt)"
@@ -191,6 +219,10 @@ for file in "${files[@]}"; do
     elif run_tests "$kind" "$filter" "$log"; then
         outcome=SURVIVED
         survived+=("$name: $fault")
+    elif FLAKY="" && ! confirm "$kind" "$filter" "$log"; then
+        # Failed once and passed on the rerun: a flaky test, not a catch.
+        outcome=FLAKY
+        flaky+=("$name: $FLAKY")
     else
         outcome=caught
     fi
@@ -220,10 +252,11 @@ if [[ -e "$marker" ]]; then
 fi
 
 echo
-echo "${#files[@]} mutations in $((SECONDS - started)) s: ${#survived[@]} survived, ${#broken[@]} not checked"
+echo "${#files[@]} mutations in $((SECONDS - started)) s: ${#survived[@]} survived, ${#flaky[@]} flaky, ${#broken[@]} not checked"
 for line in "${survived[@]}"; do echo "  survived: $line"; done
+for line in "${flaky[@]}"; do echo "  flaky (failed, then passed on a rerun): $line"; done
 for line in "${broken[@]}"; do echo "  not checked: $line"; done
 if [[ -n "${MUTATION_SCRATCH:-}" ]]; then
     echo "logs: $logs"
 fi
-((${#survived[@]} == 0 && ${#broken[@]} == 0))
+((${#survived[@]} == 0 && ${#flaky[@]} == 0 && ${#broken[@]} == 0))
