@@ -410,6 +410,33 @@ TEST_F(GameNotifications, EveryLayoutOfAPictureReachesTheDesktopUnpadded) {
     }
 }
 
+// A picture's file of exactly the byte limit (1 MiB) is read and shown; one byte more is left
+// out, and its notification goes without it.
+TEST_F(GameNotifications, APictureFileAtTheByteLimitIsTakenAndOneBytePastIsNot) {
+    bus = std::make_unique<e2e::SessionBus>();
+    notifications = std::make_unique<e2e::NotificationService>(display, *bus);
+    const std::string row(64 * 4, '\x30');
+    const std::size_t plain = Png(64, 64, 8, 6, row).size();
+    // A private chunk before the pixels makes up the size: its own 12 bytes and its data.
+    const auto sized = [&](std::size_t bytes) { return Png(64, 64, 8, 6, row, PngChunk("vaRn", std::string(bytes - plain - 12, '\0'))); };
+    pages.WriteFile("at.png", sized(1u << 20));
+    pages.WriteFile("past.png", sized((1u << 20) + 1));
+    ASSERT_EQ(sized(1u << 20).size(), 1u << 20);
+    pages.WriteFile("start.html", "<!doctype html><script>location.href='/limit.html?play.htm';</script>");
+    pages.WriteFile("limit.html",
+                    "<!doctype html><html><head><meta charset=utf-8><title>Varnholt - limit</title><style>"
+                    "html,body{margin:0;height:100%;background:" + Css(kGameColour) + "}</style></head><body><script>" +
+                        kReport + "report('game=loaded');document.body.onclick=function(){"
+                        "Notification.requestPermission().then(function(answer){report('game_answer='+answer);"
+                        "if(answer==='granted'){new Notification('At',{icon:'at.png'});"
+                        "new Notification('Past',{icon:'past.png'});}});};</script></body></html>");
+    ASSERT_NO_FATAL_FAILURE(EnterAndAllowNotifications());
+    ASSERT_TRUE(notifications->WaitForNotification(2, 60s).has_value()) << notifications->Log();
+    for (const auto& shown : notifications->Shown()) {
+        EXPECT_EQ(shown.image.has_value(), shown.summary == "At") << shown.summary << "; " << notifications->Log();
+    }
+}
+
 // What the page's 100 ms timer reported: its worst wait so far, in milliseconds, and the
 // number of reports.
 struct Pace {

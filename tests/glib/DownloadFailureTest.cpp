@@ -28,6 +28,8 @@ TEST(DownloadFailure, TheFoldersStateSaysWhyAFileCouldNotBeWritten) {
         {"the file but no spare", {.freeBytes = 5 * kMiB}, 5 * kMiB, DownloadOutcome::NoSpace},
         {"nearly full, a file of unknown length", {.freeBytes = 4096}, 0, DownloadOutcome::NoSpace},
         {"room for the file and more", {.freeBytes = 8 * kMiB}, 5 * kMiB, DownloadOutcome::Failed},
+        {"the file and exactly the spare", {.freeBytes = 6 * kMiB}, 5 * kMiB, DownloadOutcome::Failed},
+        {"a byte short of the spare", {.freeBytes = 6 * kMiB - 1}, 5 * kMiB, DownloadOutcome::NoSpace},
         {"free space unknown", {}, 5 * kMiB, DownloadOutcome::Failed},
         {"a file as long as can be", {.freeBytes = G_MAXUINT64 - 1}, G_MAXUINT64, DownloadOutcome::NoSpace},
     };
