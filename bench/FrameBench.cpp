@@ -7,7 +7,7 @@
 
 #include "gamewnd/ChtmlbrowserDlg.h"
 #include "platform/cairo/CairoPainter.h"
-#include "platform/gtk/GtkResources.h"
+#include "platform/gtk/controls/GtkResources.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessWindow.h"
 

@@ -5,7 +5,10 @@
 #   - a path the map names as `some/path` no longer exists (looked up from the top of the
 #     tree, then under src/, src/platform/ and tests/);
 #   - a file under src/platform/ includes the core, which the map's drawing forbids: only
-#     the composition root, src/platform/gtk/GtkClientMain.cpp, knows both.
+#     the composition root, src/platform/gtk/GtkClientMain.cpp, knows both;
+#   - a file of one of the GTK backend's rooms (its sub-folders) includes a room above it, or
+#     the backend's own composition (the files at its top), or a part of a window includes the
+#     window it serves (window/GtkTopLevelWindow.h).
 # Only declarations at file scope count: nested types belong to their class.
 #
 #   scripts/check-architecture-map.sh [ROOT]    ROOT: the source tree (default: this one)
@@ -64,8 +67,41 @@ while IFS= read -r line; do
     fail "a backend includes the core: $line"
 done < <(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"([^\"]*/)?($core)/" src/platform || true)
 
+# The GTK backend's rooms: each room's files include their own room and the rooms it stands
+# on, never one above it; the files at the backend's top (its composition) may include any.
+declare -A stands_on=(
+    [window]="page panels controls dialogs desktop engine"
+    [page]="panels controls dialogs desktop engine"
+    [panels]="controls"
+    [dialogs]="controls"
+    [desktop]="controls"
+    [engine]="controls"
+    [controls]=""
+)
+gtk=src/platform/gtk
+while IFS= read -r file; do
+    rel=${file#"$gtk"/}
+    room=${rel%%/*}
+    if [[ -z "${stands_on[$room]+known}" ]]; then
+        fail "$file is in a room of the backend that the rooms' rule does not know: $room"
+        continue
+    fi
+    while IFS= read -r include; do
+        target=$(realpath -m --relative-to=. "$(dirname "$file")/$include")
+        [[ "$target" == "$gtk"/* ]] || continue
+        to=${target#"$gtk"/}
+        if [[ "$to" != */* ]]; then
+            fail "$file includes the backend's composition: $include"
+        elif [[ "$to" == window/GtkTopLevelWindow.h && "$rel" != window/GtkTopLevelWindow.cpp ]]; then
+            fail "$file includes the window it serves: $include"
+        elif [[ "${to%%/*}" != "$room" && " ${stands_on[$room]} " != *" ${to%%/*} "* ]]; then
+            fail "$file ($room) includes $include, of the room ${to%%/*} above it"
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find "$gtk" -mindepth 2 \( -name '*.h' -o -name '*.cpp' \) | sort)
+
 if ((failed)); then
     echo "Name the class in docs/architecture.md (its role in a few words and its tests), fix the path, or keep the backend off the core." >&2
     exit 1
 fi
-echo "docs/architecture.md names all $count classes of src/; its paths exist; no backend includes the core."
+echo "docs/architecture.md names all $count classes of src/; its paths exist; no backend includes the core; the GTK backend's rooms include only those below them."

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config binutils python3
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev
   libegl-dev libxcb1-dev libwayland-dev
-  # The web processes' sound plugin (src/platform/gstreamer).
+  # The web processes' sound plugin (src/web-process-plugin).
   libgstreamer1.0-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox xcompmgr x11-utils trayer imagemagick librsvg2-bin weston

@@ -1,6 +1,6 @@
 // An answer's content coding undone as it comes: a coded body is whole only when its coding's
 // end came, however its bytes were split; damaged bytes are no body.
-#include "platform/gtk/BodyDecoder.h"
+#include "platform/gtk/page/requests/BodyDecoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/DownloadFailure.h"
+#include "platform/gtk/page/downloads/DownloadFailure.h"
 
 #include <gtest/gtest.h>
 

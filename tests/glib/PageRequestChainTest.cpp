@@ -1,7 +1,7 @@
 // What a request the client makes for a page carries along its redirects: the browsers'
 // default Referer, cut for good once cut; SameSite cookies only while the chain never left the
 // page's site; redirects only to the scheme asked for, twenty at most.
-#include "platform/gtk/PageRequestChain.h"
+#include "platform/gtk/page/requests/PageRequestChain.h"
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>

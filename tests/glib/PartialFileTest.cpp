@@ -1,6 +1,6 @@
 // A file written under its partial name: moved into its place only when asked and never over a
 // file that has the name, removed in every other case.
-#include "platform/gtk/PartialFile.h"
+#include "platform/gtk/page/downloads/PartialFile.h"
 
 #include <gtest/gtest.h>
 

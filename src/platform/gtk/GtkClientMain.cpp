@@ -18,10 +18,10 @@
 #include "../ProductName.h"
 #include "../Translation.h"
 #include "../glib/GObjectPtr.h"
-#include "EngineSoundEnvironment.h"
-#include "GlRendererProbe.h"
 #include "GtkPlatform.h"
-#include "GtkSingleInstance.h"
+#include "desktop/GtkSingleInstance.h"
+#include "engine/EngineSoundEnvironment.h"
+#include "engine/GlRendererProbe.h"
 #include "varnholt_app_id.h"
 
 namespace platform::gtk {

@@ -2,12 +2,12 @@
 
 #include <gtk/gtk.h>
 
-#include "GioShell.h"
-#include "GtkResources.h"
-#include "GtkWebDataStore.h"
 #include "GtkUserInterface.h"
 #include "SoupHttpClient.h"
-#include "WebSession.h"
+#include "controls/GtkResources.h"
+#include "desktop/GioShell.h"
+#include "engine/GtkWebDataStore.h"
+#include "engine/WebSession.h"
 
 extern "C" void varnholt_register_resource(void);
 

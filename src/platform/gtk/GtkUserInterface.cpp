@@ -4,11 +4,11 @@
 
 #include "../cairo/CairoPainter.h"
 #include "../glib/GObjectPtr.h"
-#include "AnswerDelay.h"
-#include "GtkOverlayLayer.h"
-#include "GtkSingleInstance.h"
-#include "GtkTopLevelWindow.h"
-#include "GtkTrayIcon.h"
+#include "desktop/GtkSingleInstance.h"
+#include "desktop/GtkTrayIcon.h"
+#include "dialogs/AnswerDelay.h"
+#include "window/GtkOverlayLayer.h"
+#include "window/GtkTopLevelWindow.h"
 
 namespace platform::gtk {
 

@@ -8,6 +8,7 @@
 
 #include "../UserInterface.h"
 #include "../glib/ScopedSource.h"
+#include "window/ModalLoops.h"
 
 namespace platform::gtk {
 
@@ -17,7 +18,7 @@ class GtkTrayIcon;
 class GtkSingleInstance;
 
 // Modal runs are nested main loops; the innermost one is on top of the stack.
-class GtkUserInterface final : public UserInterface {
+class GtkUserInterface final : public UserInterface, public ModalLoops {
 public:
     GtkUserInterface(WebSession& webSession, GtkResources& resources, GtkSingleInstance& instance);
     ~GtkUserInterface() override;
@@ -41,15 +42,8 @@ public:
     void RetireTrayIcon(std::unique_ptr<GtkTrayIcon> icon);
     bool IsQuitRequested() const override { return m_quitRequested; }
 
-    struct ModalRun {
-        GMainLoop* loop = nullptr;
-        int result = 0;
-        bool ended = false;
-    };
-    // Runs a nested loop until End(run) or a quit request; returns the run's result, nothing
-    // when a quit request ended it.
-    std::optional<int> RunNestedLoop(ModalRun& run);
-    void End(ModalRun& run, int result);
+    std::optional<int> RunNestedLoop(ModalRun& run) override;
+    void End(ModalRun& run, int result) override;
 
 private:
     WebSession& m_webSession;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../../WebView.h"
+#include "../../glib/GObjectPtr.h"
+#include "../desktop/DesktopInhibit.h"
+
+namespace platform::gtk {
+
+// A view's screen wake locks (navigator.wakeLock.request('screen')). The engine grants a
+// page's lock without anyone keeping the screen on (confined, it tells only a portal the
+// desktop may not have, and says "locked" either way), so the view refuses the engine's own
+// (its permission query for the lock) and gives the top document a request of its own: a
+// script in the page's world (PageScript) asks the view, the view's owner allows, the desktop
+// answers (DesktopInhibit), and the page hears that answer. Frames of the page find the
+// engine's request, which is refused.
+//
+// A lock ends when the page releases it, hides or goes (another document committed in its
+// place, its web process died), when the owner ends the view's locks, when the desktop ends
+// its inhibition, or with the view; the desktop is told when the last one ends.
+class ScreenWakeLock {
+public:
+    // Whether the page is told that its locks ended: a page that has gone hears nothing.
+    enum class TellPage { No, Yes };
+
+    ScreenWakeLock(WebKitWebView* view, WebViewEvents& events);
+    ~ScreenWakeLock();
+    ScreenWakeLock(const ScreenWakeLock&) = delete;
+    ScreenWakeLock& operator=(const ScreenWakeLock&) = delete;
+
+    // The top document's script, for the view's user content: it answers only this view.
+    const std::string& PageScript() const { return m_script; }
+    void EndAll(TellPage tell);
+
+private:
+    // A request the desktop has not answered yet.
+    struct Pending {
+        std::string document;
+        std::uint32_t id = 0;
+        std::shared_ptr<WebKitScriptMessageReply> reply;
+        GObjectPtr<JSCValue> granted;  // the page's answer when the desktop keeps the screen on
+    };
+
+    gboolean OnMessage(JSCValue* message, WebKitScriptMessageReply* reply);
+    void OnRequest(Pending request);
+    void OnRelease(const std::string& document, std::uint32_t id);
+    void OnDesktopAnswer(DesktopInhibit::Outcome outcome);
+    void OnCommitted();
+    std::string WindowHandle() const;
+
+    WebKitWebView* m_view;
+    WebViewEvents& m_events;
+    GObjectPtr<WebKitUserContentManager> m_content;
+    SignalConnections m_signals;
+    // Written into the page's script, and sent back with each message: a frame of another
+    // origin, which sees the message channel too, cannot know it.
+    std::string m_token;
+    std::string m_script;
+    std::string m_topDocumentOrigin;
+    // The document that holds the locks (each document names itself at random) and its
+    // locks by their numbers.
+    std::string m_document;
+    std::set<std::uint32_t> m_locks;
+    std::vector<Pending> m_pending;
+    DesktopInhibit m_inhibit;
+};
+
+}  // namespace platform::gtk
