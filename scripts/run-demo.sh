@@ -39,6 +39,15 @@ if [[ ! -d "$build/share/locale" ]]; then
 fi
 cp "$build/src/orvex-client" "$install/bin/"
 cp -R "$build/share/locale" "$install/share/"
+# And the web processes' sound plugin in its library folder, where the client looks for it
+# beside its own folder: without it the demo's sound would play in the engine's roles.
+plugin="$(cd "$build" && find . -path ./tests -prune -o -path '*/varnholt/gstreamer-1.0/libvarnholtgamerole.so' -print -quit)"
+if [[ -z "$plugin" ]]; then
+  echo "run-demo: no sound plugin in $build; build the client first" >&2
+  exit 1
+fi
+mkdir -p "$install/$(dirname "$plugin")"
+cp "$build/$plugin" "$install/$plugin"
 client_exe="$install/bin/orvex-client"
 
 pids=()

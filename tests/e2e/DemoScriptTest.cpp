@@ -99,6 +99,8 @@ TEST(DemoScript, TheGameWindowsScreenshotShowsTheChineseCaption) {
         EXPECT_LT(gap, kCaptionTolerance) << "a face covers the caption left of " << button.name << " (" << gap
                                           << " from the caption)";
     }
+    // Laid out as an installation, with everything the product has: no warning of a part left out.
+    EXPECT_EQ(e2e::OutputFile(output / "client.log").Text().find("no sound plugin"), std::string::npos);
     if (HasFailure()) ADD_FAILURE() << "the client's output:\n" << e2e::OutputFile(output / "client.log").Text();
 #endif
 }
