@@ -243,6 +243,10 @@ void ChtmlbrowserDlg::OnClose() {
         return;
     }
     RemoveTrayIcon();
+    // The client started next reads the player's levels: they are on disk first.
+    if (m_zoom) {
+        m_zoom->Keep();
+    }
     RestartLauncher();
     EndDialog(platform::DialogResult::Cancel);
 }

@@ -15,6 +15,8 @@ public:
     void OnPageZoomNeeded(const std::string& origin);
     void OnZoomAsked(platform::ZoomChange change);
     int Percent() const { return m_percent; }
+    // Writes the levels now: the client is about to start again.
+    void Keep() { m_store.Keep(); }
 
 private:
     platform::WebView& m_view;

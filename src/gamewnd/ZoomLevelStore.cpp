@@ -64,6 +64,14 @@ ZoomLevelStore::Parsed ZoomLevelStore::Parse(const std::string& text) {
 
 ZoomLevelStore::ZoomLevelStore(std::string path) : m_path(std::move(path)) {}
 
+ZoomLevelStore::~ZoomLevelStore() { Keep(); }
+
+void ZoomLevelStore::Keep() {
+    if (std::exchange(m_write, nullptr)) {
+        Write();
+    }
+}
+
 void ZoomLevelStore::Load() {
     m_levels.clear();
     platform::FileAccess& files = platform::Current().Files();
@@ -106,6 +114,14 @@ void ZoomLevelStore::Remember(const std::string& origin, int percent) {
     if (m_path.empty()) {
         return;
     }
+    // Armed anew at each step: written once they rest.
+    m_write = platform::Current().Later().After(kRest, [this] {
+        m_write.reset();
+        Write();
+    });
+}
+
+void ZoomLevelStore::Write() {
     if (platform::Current().Files().ReplaceFile(m_path, Text()) != platform::ReplaceOutcome::Replaced &&
         !std::exchange(m_writeFailureLogged, true)) {
         LogWarning("the zoom levels could not be stored; they hold until the client ends: " + platform::TextForLog(m_path));

@@ -22,6 +22,7 @@ public:
     virtual ProcessLauncher& Launcher() = 0;
     virtual HttpClient& Http() = 0;
     virtual Clock& Time() = 0;
+    virtual Timers& Later() = 0;
     virtual WebDataStore& WebData() = 0;
     virtual Log& Logger() = 0;
 };

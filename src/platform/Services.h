@@ -80,4 +80,18 @@ public:
     virtual std::chrono::system_clock::time_point Now() = 0;
 };
 
+// Work for later, on the user-interface thread.
+class Timers {
+public:
+    // What is waiting: it never runs once this goes.
+    class Pending {
+    public:
+        virtual ~Pending() = default;
+    };
+
+    virtual ~Timers() = default;
+    // Runs the work once after the delay, unless the handle goes first.
+    virtual std::unique_ptr<Pending> After(std::chrono::milliseconds delay, std::function<void()> work) = 0;
+};
+
 }  // namespace platform

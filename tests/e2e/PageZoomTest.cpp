@@ -57,6 +57,12 @@ protected:
         std::ifstream in(StoreFile());
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The store's text once it is this: the client writes it once the steps have come to rest.
+    ::testing::AssertionResult Stored(const std::string& levels) const {
+        const std::string expected = "# The player's page zoom of each game, in percent.\n" + levels;
+        if (e2e::WaitUntil([&] { return StoredText() == expected; }, 30s)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the store holds \"" << StoredText() << "\", not \"" << expected << "\"";
+    }
     std::string Origin() const {
         const std::string root = portal.Url("/");
         return root.substr(0, root.size() - 1);
@@ -162,7 +168,7 @@ TEST_P(PageZoomSteps, TheWheelAndTheKeysStepThroughTheLevelsAndCtrl0ComesBack) {
     }
     for (const Size& size : SizesOf(gameLoad)) EXPECT_EQ(size.ratio, 1.0) << "at " << size.width;
     EXPECT_TRUE(LogsWith("scrolled").empty()) << "a wheel turn with Ctrl zooms and never scrolls";
-    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n") << "back at 100 %";
+    EXPECT_TRUE(Stored("")) << "back at 100 %";
     EXPECT_TRUE(GamePageRunsOn());
 }
 
@@ -191,7 +197,7 @@ TEST_F(PageZoom, TheLevelHoldsAcrossTheClosesRestart) {
     ASSERT_NO_FATAL_FAILURE(Play(""));
     for (const char* keys : {"ctrl+plus", "ctrl+plus"}) ASSERT_TRUE(display.Key(keys));
     ASSERT_TRUE(WaitForLevel(125, "Ctrl + plus twice"));
-    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + Origin() + "=125\n");
+    EXPECT_TRUE(Stored(Origin() + "=125\n"));
 
     const auto question = e2e::CloseUntilWindowShows(display, game, "^关闭提示$", 60s);
     ASSERT_TRUE(question.has_value()) << Diagnostics();
@@ -267,8 +273,7 @@ TEST_F(PageZoom, APagesOwnWheelTurnsAndKeysChangeNothing) {
                     Near(size.width, kRestoredViewWidth))
             << "zoomed to " << size.width;
     }
-    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + frameOrigin + "=200\n" + Origin() +
-                                "=90\n");
+    EXPECT_TRUE(Stored(frameOrigin + "=200\n" + Origin() + "=90\n"));
 }
 
 // A stored level out of range or unreadable is ignored, with one line in the log: the game

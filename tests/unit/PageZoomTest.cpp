@@ -95,6 +95,9 @@ protected:
 
     // Signs in (the sign-in view's page asks for a zoom first) and runs `inGame` in the game window.
     void RunGame(const std::string& entry, const std::function<void(HeadlessWebView&)>& inGame) {
+        RunGameWindow(entry, [&](HeadlessWindow&, HeadlessWebView& view) { inGame(view); });
+    }
+    void RunGameWindow(const std::string& entry, const std::function<void(HeadlessWindow&, HeadlessWebView&)>& inGame) {
         RunClient(
             [&](LauncherScene& scene) {
                 scene.LoadStartPage();
@@ -106,7 +109,7 @@ protected:
                 ASSERT_NE(window.WebViewAt(0), nullptr);
                 HeadlessWebView& view = *window.WebViewAt(0);
                 view.FinishLoad();
-                inGame(view);
+                inGame(window, view);
             });
     }
 };
@@ -125,6 +128,10 @@ TEST_F(PageZoomTest, ThePlayersStepsTheGameLeavesAreKeptForItsOrigin) {
         view.AskZoom(ZoomChange::Out, PageAnswer::Cancels);
         EXPECT_EQ(view.PageZoom(), 1.25) << "a game that cancels the wheel or the keys zooms itself";
         EXPECT_EQ(view.ShownZoomLevels(), (std::vector<double>{1.1, 1.25}));
+        // Written once the steps rest, not at each of them.
+        EXPECT_EQ(StoredText(), "") << "written before the steps came to rest";
+        EXPECT_EQ(backend.WaitingTimers(), 1u);
+        EXPECT_EQ(backend.RunTimers(), 1u);
         EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n" + kPortal + "=125\n");
 
         ASSERT_TRUE(view.RequestNavigation("https://other.example/next.html"));
@@ -136,8 +143,24 @@ TEST_F(PageZoomTest, ThePlayersStepsTheGameLeavesAreKeptForItsOrigin) {
 
         view.AskZoom(ZoomChange::Reset, PageAnswer::Leaves);
         EXPECT_EQ(view.PageZoom(), 1.0);
-        EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n") << "100 % needs no line";
     });
+    // The client's end writes what had not come to rest.
+    EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n") << "100 % needs no line";
+    EXPECT_EQ(backend.timerDelays.front(), std::chrono::milliseconds(500));
+}
+
+// The close's restart starts a client that reads the levels: a step that had not come to rest
+// yet is on disk before that client starts.
+TEST_F(PageZoomTest, TheLevelsAreOnDiskBeforeTheClosesRestart) {
+    std::string storedAtSpawn;
+    backend.onSpawn = [&](const platform::headless::SpawnRecord&) { storedAtSpawn = StoredText(); };
+    RunGameWindow(kEntry, [&](HeadlessWindow& window, HeadlessWebView& view) {
+        view.AskZoom(ZoomChange::In, PageAnswer::Leaves);
+        Ui().AnswerNextMessageBox(platform::MessageBoxResult::Yes);
+        window.Events().OnCloseRequested();
+    });
+    ASSERT_EQ(backend.spawns.size(), 1u);
+    EXPECT_EQ(storedAtSpawn, "# The player's page zoom of each game, in percent.\n" + kPortal + "=110\n");
 }
 
 // A later start finds the levels; a level out of range or unreadable is left out with one
@@ -191,7 +214,9 @@ TEST_F(PageZoomTest, AStoreThatCannotBeUsedLeavesTheZoomForThisRun) {
     std::filesystem::create_directories(StoreFile());  // a folder where the file should be
     RunGame(kEntry, [&](HeadlessWebView& view) {
         view.AskZoom(ZoomChange::Out, PageAnswer::Leaves);
+        backend.RunTimers();
         view.AskZoom(ZoomChange::Out, PageAnswer::Leaves);
+        backend.RunTimers();
         EXPECT_EQ(view.PageZoom(), 0.8);
         ASSERT_EQ(Warnings().size(), 2u) << "one when read, one when first written";
         EXPECT_NE(Warnings()[0].find("could not be read"), std::string::npos);

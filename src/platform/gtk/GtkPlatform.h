@@ -8,6 +8,7 @@
 #include "../posix/PosixProcessInfo.h"
 #include "../posix/PosixProcessLauncher.h"
 #include "GLibLog.h"
+#include "../glib/MainLoopTimers.h"
 
 namespace platform::gtk {
 
@@ -40,6 +41,7 @@ public:
     ProcessLauncher& Launcher() override { return m_launcher; }
     HttpClient& Http() override;
     Clock& Time() override { return m_clock; }
+    Timers& Later() override { return m_timers; }
     WebDataStore& WebData() override;
     Log& Logger() override { return m_log; }
 
@@ -49,6 +51,7 @@ private:
     posix::PosixFileAccess m_files;
     posix::PosixProcessLauncher m_launcher;
     SystemClock m_clock;
+    MainLoopTimers m_timers;
     GLibLog m_log;
     std::unique_ptr<GtkResources> m_resources;
     std::unique_ptr<WebSession> m_webSession;

@@ -1,5 +1,6 @@
 #include "HeadlessPlatform.h"
 
+#include <algorithm>
 #include <string>
 
 namespace platform::headless {
@@ -90,6 +91,45 @@ void HeadlessPlatform::FinishFetches(const FetchOutcome& outcome) {
             callback(outcome);
         }
     }
+}
+
+namespace {
+
+class WaitingHandle final : public Timers::Pending {
+public:
+    explicit WaitingHandle(std::function<void()> cancel) : m_cancel(std::move(cancel)) {}
+    ~WaitingHandle() override { m_cancel(); }
+
+private:
+    std::function<void()> m_cancel;
+};
+
+}  // namespace
+
+std::unique_ptr<Timers::Pending> HeadlessPlatform::After(std::chrono::milliseconds delay, std::function<void()> work) {
+    timerDelays.push_back(delay);
+    auto waiting = std::make_shared<Waiting>(Waiting{std::move(work), false});
+    m_timers.push_back(waiting);
+    return std::make_unique<WaitingHandle>([waiting] { waiting->cancelled = true; });
+}
+
+std::size_t HeadlessPlatform::RunTimers() {
+    std::size_t ran = 0;
+    while (!m_timers.empty()) {
+        const std::shared_ptr<Waiting> next = m_timers.front();
+        m_timers.erase(m_timers.begin());
+        if (!next->cancelled) {
+            next->cancelled = true;
+            next->work();
+            ++ran;
+        }
+    }
+    return ran;
+}
+
+std::size_t HeadlessPlatform::WaitingTimers() const {
+    return static_cast<std::size_t>(std::count_if(m_timers.begin(), m_timers.end(),
+                                                  [](const auto& waiting) { return !waiting->cancelled; }));
 }
 
 }  // namespace platform::headless

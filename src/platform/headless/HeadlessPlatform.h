@@ -32,7 +32,7 @@ struct FetchRecord {
 // Every service in memory; files are real (tests point the executable into a temporary
 // directory). A test sets what the system would answer and reads what the core asked.
 class HeadlessPlatform final : public Platform, ProcessInfo, NetworkAdapters, Resources, Shell,
-                                      ProcessLauncher, HttpClient, Clock, WebDataStore, Log {
+                                      ProcessLauncher, HttpClient, Clock, Timers, WebDataStore, Log {
 public:
     HeadlessPlatform();
     ~HeadlessPlatform() override;
@@ -46,6 +46,7 @@ public:
     ProcessLauncher& Launcher() override { return *this; }
     HttpClient& Http() override { return *this; }
     Clock& Time() override { return *this; }
+    Timers& Later() override { return *this; }
     WebDataStore& WebData() override { return *this; }
     Log& Logger() override { return *this; }
 
@@ -78,6 +79,11 @@ public:
     void Write(LogLevel level, const std::string& message) override { logLines.push_back({level, message}); }
     // Clock
     std::chrono::system_clock::time_point Now() override { return now; }
+    // Timers: what is waiting runs when a test says the time has come.
+    std::unique_ptr<Pending> After(std::chrono::milliseconds delay, std::function<void()> work) override;
+    // Runs every piece of work still waiting (and what that work arms in turn); how many ran.
+    std::size_t RunTimers();
+    std::size_t WaitingTimers() const;
 
     void AddResource(int id, ResourceKind kind, Image image);
     // The export at twice the size, as on a HiDPI screen.
@@ -105,8 +111,14 @@ public:
     int webDataClears = 0;
     bool holdWebDataClears = false;
     std::vector<std::function<void()>> heldWebDataClears;
+    std::vector<std::chrono::milliseconds> timerDelays;  // each delay asked for, in order
 
 private:
+    struct Waiting {
+        std::function<void()> work;
+        bool cancelled = false;
+    };
+    std::vector<std::shared_ptr<Waiting>> m_timers;
     posix::PosixFileAccess m_files;
     HeadlessUserInterface m_ui;
     std::map<std::pair<int, ResourceKind>, int> m_resourceIndex;
