@@ -146,6 +146,7 @@ TEST_F(PageZoomTest, ThePlayersStepsTheGameLeavesAreKeptForItsOrigin) {
     });
     // The client's end writes what had not come to rest.
     EXPECT_EQ(StoredText(), "# The player's page zoom of each game, in percent.\n") << "100 % needs no line";
+    ASSERT_FALSE(backend.timerDelays.empty());
     EXPECT_EQ(backend.timerDelays.front(), std::chrono::milliseconds(500));
 }
 
