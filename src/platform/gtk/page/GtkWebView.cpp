@@ -8,16 +8,10 @@
 #include "../controls/ReloadKey.h"
 #include "../engine/WebSession.h"
 #include "FirstFrameWait.h"
-#include "InputLeftByPage.h"
 #include "NewWindowClick.h"
-#include "PageDrops.h"
-#include "PageFullScreen.h"
+#include "PageFeatures.h"
 #include "PageLoadingIndication.h"
-#include "PageNotifications.h"
-#include "PageZoom.h"
-#include "ScreenWakeLock.h"
 #include "TopDocumentSize.h"
-#include "downloads/PageDownloads.h"
 
 namespace platform::gtk {
 
@@ -42,8 +36,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })),
-      m_zoom(std::make_unique<PageZoom>(m_layer, m_userContent, m_events)) {
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
@@ -66,18 +59,21 @@ void GtkWebView::CreateEngineView() {
     if (!m_view) {
         m_view = m_session.NewView();
     }
-    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(m_view.get()));
-    m_downloads = std::make_unique<PageDownloads>(WEBKIT_WEB_VIEW(m_view.get()), m_events);
-    m_drops = std::make_unique<PageDrops>(WEBKIT_WEB_VIEW(m_view.get()), m_layer);
+    WebKitWebView* view = WEBKIT_WEB_VIEW(m_view.get());
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     Milestone("web view created");
     ConnectViewSignals();
+    // The one place a page feature is made: the view's own handlers are connected first, so
+    // each feature hears the engine after the view has taken in what it reports.
+    m_features = std::make_unique<PageFeatures>(
+        PageContext{view, m_layer, m_events, m_userContent, m_load, m_playerZoom, m_zoomFactor});
+    m_features->zoom.MoveTo(m_rect);
     m_userContent.Attach(content);
     if (m_background) {
         SetBackgroundColor(*m_background);
     }
     SetPageDrawing(m_drawing);
     m_layer->Put(m_view.get(), m_rect);
-    m_zoom->Attach(WEBKIT_WEB_VIEW(m_view.get()));
     gtk_widget_set_visible(m_view.get(), m_visible ? TRUE : FALSE);
     if (std::exchange(m_focusWanted, false)) {
         SetFocus();
@@ -144,36 +140,16 @@ void GtkWebView::ConnectViewSignals() {
                           auto* webView = static_cast<GtkWebView*>(self);
                           webView->m_logins.OnAuthenticate(request, gtk_widget_get_toplevel(webView->m_view.get()),
                                                            webView->GetLocation(),
-                                                           webView->m_provisional ? PageLogins::TopDocument::Awaited
-                                                                                  : PageLogins::TopDocument::Answered);
+                                                           webView->m_load.IsProvisional()
+                                                               ? PageLogins::TopDocument::Awaited
+                                                               : PageLogins::TopDocument::Answered);
                           return TRUE;
                       }, this);
-    m_leftInput = std::make_unique<InputLeftByPage>(WEBKIT_WEB_VIEW(view), *m_zoom, m_events);
-    m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
-    m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
-    m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_events);
-    m_userContent.Keep(m_wakeLocks->PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {
-    // The failure speaks for the load: its end completes no document.
-    const std::optional<int> errorStatus = std::exchange(m_errorStatus, std::nullopt);
-    m_loadFailed = true;
-    m_provisional = false;
-    // A stop, or a load that another replaced, ends as cancelled; a navigation this view
-    // refused ends as a policy error, and only those are the client's own doing.
-    if (error == nullptr || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        return false;
-    }
-    if (error->domain == WEBKIT_POLICY_ERROR && m_takenAddresses.Take(uri)) {
-        return false;
-    }
-    // A load that another took the place of (刷新 pressed while the page went on by itself)
-    // is interrupted, not failed; only an error answer this view refused ends so as well.
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) &&
-        !errorStatus) {
-        Current().Logger().Write(LogLevel::Debug, "a load gave way to another: " + AddressForLog(uri));
+    const auto [failure, errorStatus] = m_load.OnFailed(uri, error);
+    if (failure == TopDocumentLoad::Failure::NoFault) {
         return false;
     }
     m_events.OnLoadFailed(uri, error->message);
@@ -195,14 +171,8 @@ void GtkWebView::Destroy() {
     m_signals.DisconnectAll();
     m_userContent.Detach();
     g_cancellable_cancel(m_cancellable.get());
-    m_downloads.reset();
-    m_drops.reset();
     m_logins.Close();
-    m_fullScreen.reset();
-    m_notifications.reset();
-    m_wakeLocks.reset();
-    m_leftInput.reset();
-    m_zoom->Detach();
+    m_features.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
     m_layer->Remove(view);
@@ -268,9 +238,11 @@ std::string GtkWebView::GetLocation() const {
 
 void GtkWebView::MoveWindow(const Rect& rectInWindow) {
     m_rect = rectInWindow;
-    m_zoom->MoveTo(rectInWindow);
     if (!m_view) {
         return;
+    }
+    if (m_features) {
+        m_features->zoom.MoveTo(rectInWindow);
     }
     m_layer->Move(m_view.get(), rectInWindow);
 }
@@ -299,9 +271,21 @@ void GtkWebView::SetPageDrawing(PageDrawing drawing) {
     m_session.ApplyDrawing(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(m_view.get())), drawing);
 }
 
-void GtkWebView::SetPlayerZoom(PlayerZoom zoom) { m_zoom->SetPlayerZoom(zoom); }
+void GtkWebView::SetPlayerZoom(PlayerZoom zoom) {
+    if (zoom == PlayerZoom::On) {
+        m_playerZoom = zoom;  // once on, for the view's life
+    }
+    if (m_features) {
+        m_features->zoom.SetPlayerZoom(zoom);
+    }
+}
 
-void GtkWebView::SetPageZoom(double factor) { m_zoom->SetFactor(factor); }
+void GtkWebView::SetPageZoom(double factor) {
+    m_zoomFactor = factor;
+    if (m_features) {
+        m_features->zoom.SetFactor(factor);
+    }
+}
 
 std::string GtkWebView::GetTitle() const {
     const gchar* title = m_view ? webkit_web_view_get_title(WEBKIT_WEB_VIEW(m_view.get())) : nullptr;
@@ -331,18 +315,18 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
         return TRUE;
     }
     // What the player dropped outside the page's drop zones stays outside the view.
-    if (m_drops && m_drops->TakesDropLoad(action, address)) {
+    if (m_features && m_features->drops.TakesDropLoad(action, address)) {
         Current().Logger().Write(LogLevel::Debug, "a drop on the page is not loaded in its place: " + AddressForLog(address));
-        m_takenAddresses.Add(address);
+        m_load.NoteTaken(address);
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {
-        m_takenAddresses.Add(address);
+        m_load.NoteTaken(address);
         webkit_policy_decision_ignore(decision);
     } else {
-        if (m_downloads) {
-            m_downloads->NoteNavigation(address, gesture);
+        if (m_features) {
+            m_features->downloads.NoteNavigation(address, gesture);
         }
         webkit_policy_decision_use(decision);
     }
@@ -352,27 +336,28 @@ gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
 void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         Milestone("request sent: " + AddressForLog(GetLocation()));
-        ++m_loadSerial;
-        m_errorStatus.reset();
-        m_loadFailed = false;
-        m_provisional = true;
+        m_load.OnStarted();
     } else if (event == WEBKIT_LOAD_COMMITTED) {
         Milestone("answer coming: " + AddressForLog(GetLocation()));
-        m_provisional = false;
-        m_hasDocument = true;
-        m_errorPage.OnCommitted();
+        OnCommitted();
     } else if (event == WEBKIT_LOAD_FINISHED) {
-        if (std::exchange(m_loadFailed, false)) {
-            return;
+        const TopDocumentLoad::Finish finish = m_load.OnFinished();
+        switch (finish.ending) {
+            case TopDocumentLoad::Ending::AlreadyFailed: break;
+            case TopDocumentLoad::Ending::ErrorStatus: JudgeErrorStatusPage(finish.status); break;
+            case TopDocumentLoad::Ending::Complete:
+                OfferProcessToNextView();
+                m_events.OnDocumentComplete(GetLocation());
+                break;
         }
-        m_hasDocument = true;
-        m_provisional = false;
-        if (m_errorStatus) {
-            JudgeErrorStatusPage(*std::exchange(m_errorStatus, std::nullopt));
-            return;
-        }
-        OfferProcessToNextView();
-        m_events.OnDocumentComplete(GetLocation());
+    }
+}
+
+void GtkWebView::OnCommitted() {
+    m_load.OnCommitted(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(m_view.get())));
+    m_errorPage.OnCommitted();
+    if (m_features) {
+        m_features->OnTopDocumentCommitted(m_load.Origin());
     }
 }
 
@@ -380,14 +365,16 @@ gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
     WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
     const guint status = webkit_uri_response_get_status_code(response);
     if (webkit_response_policy_decision_is_main_frame_main_resource(decision) && status >= 400) {
-        m_errorStatus = static_cast<int>(status);
+        m_load.OnAnswerStatus(static_cast<int>(status));
     }
     // Nothing to show in a 204 or 205: the engine keeps the page, as browsers do.
     if (status == 204 || status == 205) {
         return FALSE;
     }
     if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
-        m_zoom->NoteShowing(decision);
+        if (m_features) {
+            m_features->zoom.NoteShowing(decision);
+        }
         return FALSE;
     }
     WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
@@ -399,17 +386,17 @@ gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
     }
     // A file: the page stays as it is and the player is asked (PageDownloads); the load that
     // brought it ends as a policy error, which is no fault of the page.
-    m_takenAddresses.Add(uri != nullptr ? uri : "");
+    m_load.NoteTaken(uri != nullptr ? uri : "");
     webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
     return TRUE;
 }
 
 void GtkWebView::JudgeErrorStatusPage(int status) {
     // The answer comes later, when another load may have begun: it speaks for its own load only.
-    const std::uint64_t load = m_loadSerial;
+    const std::uint64_t load = m_load.Serial();
     ReadTopDocumentSize(WEBKIT_WEB_VIEW(m_view.get()), m_cancellable.get(),
                         [this, status, load](std::optional<std::uint64_t> size) {
-                            if (load != m_loadSerial) {
+                            if (load != m_load.Serial()) {
                                 return;
                             }
                             if (!size) {
@@ -460,7 +447,7 @@ void GtkWebView::Reload() {
 void GtkWebView::OnTopDocumentLoginCancelled() {
     // Without it there is no page, and the error page says why; a load that went on already
     // keeps its page.
-    if (m_provisional) {
+    if (m_load.IsProvisional()) {
         const std::string address = GetLocation();
         m_events.OnLoadFailed(address, "the login the server asked for was cancelled");
         ShowErrorPage(address, {PageFailure::Kind::LoginCancelled});
@@ -468,8 +455,8 @@ void GtkWebView::OnTopDocumentLoginCancelled() {
 }
 
 void GtkWebView::ReleaseScreenWakeLocks() {
-    if (m_wakeLocks) {
-        m_wakeLocks->EndAll(ScreenWakeLock::TellPage::Yes);
+    if (m_features) {
+        m_features->wakeLocks.EndAll(ScreenWakeLock::TellPage::Yes);
     }
 }
 

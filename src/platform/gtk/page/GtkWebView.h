@@ -5,6 +5,7 @@
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
 #include "PageLogins.h"
+#include "TopDocumentLoad.h"
 #include "ViewErrorPage.h"
 #include "ViewUserContent.h"
 
@@ -13,24 +14,18 @@
 #include <optional>
 #include <string>
 
-#include "../../RecentAddresses.h"
-
 namespace platform::gtk {
 
 class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
-class PageDownloads;
-class PageDrops;
+class PageFeatures;
 class FirstFrameWait;
-class PageFullScreen;
-class PageNotifications;
-class ScreenWakeLock;
-class PageZoom;
-class InputLeftByPage;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
-// BeforeNavigate2 events; a finished load is DocumentComplete.
+// BeforeNavigate2 events; a finished load is DocumentComplete. The view is the hub of its
+// pages' features (PageFeatures): it makes them once the engine view exists, tells them of
+// each top document on show, and they go with it.
 //
 // Starting the web engine takes longer than painting the first window, so the first view of
 // the process makes its WebKitWebView only after its window's first frame (FirstFrameWait):
@@ -49,7 +44,7 @@ public:
     void SetFocus() override;
     void SetSilent(bool silent) override { m_silent = silent; }
     LoadState GetLoadState() const override;
-    bool HasDocument() const override { return m_hasDocument; }
+    bool HasDocument() const override { return m_load.HasDocument(); }
     std::string GetLocation() const override;
     void MoveWindow(const Rect& rectInWindow) override;
     Rect GetRect() const override { return m_rect; }
@@ -75,6 +70,7 @@ private:
 
     void CreateEngineView();
     void ConnectViewSignals();
+    void OnCommitted();
     void StopWaiting();
     void OfferProcessToNextView();
     gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
@@ -96,38 +92,23 @@ private:
     Rect m_rect;
     HostUiPolicy m_policy;
     bool m_silent = false;
-    bool m_hasDocument = false;
     bool m_visible = true;
     // The keyboard was asked for before the engine view existed.
     bool m_focusWanted = false;
     bool m_destroyed = false;
     std::optional<Color> m_background;
     PageDrawing m_drawing = PageDrawing::Accelerated;
+    PlayerZoom m_playerZoom = PlayerZoom::Off;
+    double m_zoomFactor = 1.0;
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
     ViewUserContent m_userContent{m_events, *m_loading};
     PageLogins m_logins{[this] { OnTopDocumentLoginCancelled(); }};
-    // Addresses this view took out of its page's loads (refused, or turned into a file): their
-    // loads end as policy errors, which are no fault. Refused frames never report back: bounded.
-    RecentAddresses m_takenAddresses{16};
-    std::unique_ptr<PageFullScreen> m_fullScreen;
-    std::unique_ptr<PageNotifications> m_notifications;
-    std::unique_ptr<ScreenWakeLock> m_wakeLocks;
-    // The error status of the top document under way, until it has finished loading.
-    std::optional<int> m_errorStatus;
-    // Counts the top document's loads: an answer about one load is dropped once another began.
-    std::uint64_t m_loadSerial = 0;
+    TopDocumentLoad m_load;
     GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};
-    // Between the start of a top document's load and its first answer: a login asked for
-    // then is the top document's own.
-    bool m_provisional = false;
     ViewErrorPage m_errorPage;
-    std::unique_ptr<PageDownloads> m_downloads;
-    std::unique_ptr<PageDrops> m_drops;
-    bool m_loadFailed = false;
     std::unique_ptr<FirstFrameWait> m_firstFrameWait;
-    std::unique_ptr<PageZoom> m_zoom;
-    std::unique_ptr<InputLeftByPage> m_leftInput;
+    std::unique_ptr<PageFeatures> m_features;
 };
 
 }  // namespace platform::gtk

@@ -4,6 +4,7 @@
 
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
 
@@ -15,7 +16,7 @@ class PageZoom;
 // browser then uses itself: the player's zoom keys (Ctrl + plus, minus and 0) and F6, for the
 // view's owner. What nobody here takes goes on as it would. (A wheel turn comes back so only
 // from a page that cannot scroll; PageZoom takes Ctrl + wheel another way.)
-class InputLeftByPage {
+class InputLeftByPage final : public PageFeature {
 public:
     InputLeftByPage(WebKitWebView* view, PageZoom& zoom, WebViewEvents& events);
     InputLeftByPage(const InputLeftByPage&) = delete;

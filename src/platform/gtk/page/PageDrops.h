@@ -10,6 +10,7 @@
 #include "../../RecentAddresses.h"
 #include "../../glib/GObjectPtr.h"
 #include "../../glib/IdlePoster.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
 
@@ -25,7 +26,7 @@ class DropNotice;
 // the engine's drop event. What a drop leaves out is told to the player (DropNotice) and named
 // in the log. A drop the page does not take would make the engine load what was dropped in
 // the page's place; the view refuses that load (TakesDropLoad), so a drop never replaces the game.
-class PageDrops {
+class PageDrops final : public PageFeature {
 public:
     // Gives the files of a drag from another program to the drop event that ends it, in every
     // top document of the view (the main world, where the page's own drop handlers look):
@@ -34,7 +35,7 @@ public:
 
     // The notice goes into the view's layer, over its place.
     PageDrops(WebKitWebView* view, std::shared_ptr<ControlLayer> layer);
-    ~PageDrops();
+    ~PageDrops() override;
     PageDrops(const PageDrops&) = delete;
     PageDrops& operator=(const PageDrops&) = delete;
 

@@ -4,6 +4,7 @@
 
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
 
@@ -11,7 +12,7 @@ namespace platform::gtk {
 // fill the view, and takes it out on its own Escape or when the toplevel leaves full screen.
 // The window's part is the owner's, so the engine's own (the toplevel made full screen
 // behind the owner's back) is refused.
-class PageFullScreen {
+class PageFullScreen final : public PageFeature {
 public:
     PageFullScreen(WebKitWebView* view, WebViewEvents& events);
     PageFullScreen(const PageFullScreen&) = delete;

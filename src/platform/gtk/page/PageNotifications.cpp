@@ -5,7 +5,7 @@
 #include "../../AddressForLog.h"
 #include "../../NotificationIconSize.h"
 #include "../../Platform.h"
-#include "PageOrigin.h"
+#include "TopDocumentLoad.h"
 
 namespace platform::gtk {
 
@@ -89,19 +89,15 @@ std::string PageNotifications::PageScript() {
     return script;
 }
 
-PageNotifications::PageNotifications(WebKitWebView* view, WebViewEvents& events)
+PageNotifications::PageNotifications(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument)
     : m_view(view),
       m_events(events),
+      m_topDocument(topDocument),
       m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
       m_announced(kMostTracked),
       m_ledger(kMostTracked),
       m_desktop([this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
                 [this](std::uint32_t desktop) { OnDesktopClosed(desktop); }) {
-    m_signals.Connect(view, "load-changed", +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        if (event == WEBKIT_LOAD_COMMITTED) {
-            static_cast<PageNotifications*>(self)->OnCommitted();
-        }
-    }, this);
     m_signals.Connect(view, "permission-request",
                       +[](WebKitWebView*, WebKitPermissionRequest* request, gpointer self) -> gboolean {
                           return static_cast<PageNotifications*>(self)->OnPermissionRequest(request);
@@ -131,8 +127,7 @@ PageNotifications::~PageNotifications() {
     }
 }
 
-void PageNotifications::OnCommitted() {
-    m_topDocumentOrigin = PageOrigin(webkit_web_view_get_uri(m_view));
+void PageNotifications::OnTopDocumentCommitted(const std::string&) {
     // The page went while the desktop had not shown some of its notifications yet: the player
     // would see them only after it. What the desktop answers for them is taken back (it is
     // no longer in the ledger); what they were to replace goes now.
@@ -147,14 +142,14 @@ gboolean PageNotifications::OnPermissionRequest(WebKitPermissionRequest* request
         return FALSE;
     }
     // Before any page committed there is nothing that could have asked.
-    const PermissionDecision decision = m_topDocumentOrigin.empty()
+    const PermissionDecision decision = m_topDocument.Origin().empty()
                                             ? PermissionDecision::Deny
-                                            : m_events.OnNotificationsRequested(m_topDocumentOrigin);
+                                            : m_events.OnNotificationsRequested(m_topDocument.Origin());
     if (decision == PermissionDecision::Allow) {
         webkit_permission_request_allow(request);
     } else {
         Current().Logger().Write(LogLevel::Debug,
-                                 "desktop notifications refused to " + AddressForLog(m_topDocumentOrigin));
+                                 "desktop notifications refused to " + AddressForLog(m_topDocument.Origin()));
         webkit_permission_request_deny(request);
     }
     return TRUE;

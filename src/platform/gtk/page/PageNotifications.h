@@ -15,8 +15,11 @@
 #include "../../glib/IdlePoster.h"
 #include "../desktop/DesktopNotifications.h"
 #include "NotificationIcon.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
+
+class TopDocumentLoad;
 
 // A view's desktop notifications. A page's request is the view's owner's to answer, given
 // the origin of the top document on show: the engine lets only that origin ask (a frame of
@@ -28,16 +31,16 @@ namespace platform::gtk {
 // page's script (PageScript) keeps the picture from the engine and hands its address here; the
 // client fetches and shrinks it off both threads (NotificationIcon). A click on one brings the
 // window back through the owner and reaches the page; closes go both ways.
-class PageNotifications {
+class PageNotifications final : public PageFeature {
 public:
     // Every frame's pages get it first (ViewUserContent adds it): their Notification gives the
     // engine no picture and tells the client its address instead.
     static std::string PageScript();
 
-    PageNotifications(WebKitWebView* view, WebViewEvents& events);
-    ~PageNotifications();
-    PageNotifications(const PageNotifications&) = delete;
-    PageNotifications& operator=(const PageNotifications&) = delete;
+    PageNotifications(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument);
+    ~PageNotifications() override;
+
+    void OnTopDocumentCommitted(const std::string& origin) override;
 
 private:
     // A page's notification while the desktop has it, or it is on its way there.
@@ -48,7 +51,6 @@ private:
     };
     using Ledger = NotificationLedger<Shown>;
 
-    void OnCommitted();
     gboolean OnPermissionRequest(WebKitPermissionRequest* request);
     void OnScriptMessage(WebKitJavascriptResult* message);
     void OnShow(WebKitNotification* notification);
@@ -63,11 +65,11 @@ private:
 
     WebKitWebView* m_view;
     WebViewEvents& m_events;
+    // Who asks: a request comes from the page on show, while the view's address may already
+    // name one being loaded.
+    const TopDocumentLoad& m_topDocument;
     SignalConnections m_signals;
     GObjectPtr<WebKitUserContentManager> m_content;
-    // The top document's origin since its load committed: a request comes from the page on
-    // show, while the view's address already names one being loaded.
-    std::string m_topDocumentOrigin;
     NotificationAnnouncements m_announced;
     Ledger m_ledger;
     DesktopNotifications m_desktop;

@@ -54,27 +54,23 @@ bool WithCtrlAlone(guint state) {
 
 }  // namespace
 
-PageZoom::PageZoom(std::shared_ptr<ControlLayer> layer, ViewUserContent& content, WebViewEvents& events)
-    : m_content(content), m_events(events), m_indication(std::move(layer)) {}
-
-PageZoom::~PageZoom() { Detach(); }
-
-void PageZoom::Attach(WebKitWebView* view) {
-    m_view = view;
-    m_manager = RetainObject(webkit_web_view_get_user_content_manager(view));
-    webkit_web_view_set_zoom_level(view, m_factor);
-    if (m_player == PlayerZoom::On) {
-        RegisterWheelHandler();
-    }
+PageZoom::PageZoom(WebKitWebView* view, std::shared_ptr<ControlLayer> layer, ViewUserContent& content,
+                   WebViewEvents& events, PlayerZoom player, double factor)
+    : m_content(content),
+      m_events(events),
+      m_indication(std::move(layer)),
+      m_view(view),
+      m_manager(RetainObject(webkit_web_view_get_user_content_manager(view))),
+      m_factor(factor) {
+    webkit_web_view_set_zoom_level(view, factor);
+    SetPlayerZoom(player);
 }
 
-void PageZoom::Detach() {
+PageZoom::~PageZoom() {
     m_signals.DisconnectAll();
-    if (m_manager && m_player == PlayerZoom::On) {
+    if (m_player == PlayerZoom::On) {
         webkit_user_content_manager_unregister_script_message_handler_in_world(m_manager.get(), kWheelHandler, kWorld);
     }
-    m_manager.reset();
-    m_view = nullptr;
 }
 
 void PageZoom::SetPlayerZoom(PlayerZoom zoom) {
@@ -89,9 +85,7 @@ void PageZoom::SetPlayerZoom(PlayerZoom zoom) {
         m_content.Keep(script);
         webkit_user_script_unref(script);
     }
-    if (m_manager) {
-        RegisterWheelHandler();
-    }
+    RegisterWheelHandler();
 }
 
 void PageZoom::RegisterWheelHandler() {
@@ -105,9 +99,6 @@ void PageZoom::RegisterWheelHandler() {
 void PageZoom::SetFactor(double factor) {
     const bool changed = factor != m_factor;
     m_factor = factor;
-    if (m_view == nullptr) {
-        return;  // applied when the engine view is made
-    }
     webkit_web_view_set_zoom_level(m_view, factor);
     if (changed) {
         m_indication.Show(static_cast<int>(std::lround(factor * 100)));

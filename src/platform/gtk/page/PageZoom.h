@@ -8,6 +8,7 @@
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
 #include "../panels/ZoomIndication.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
 
@@ -25,16 +26,12 @@ class ViewUserContent;
 // engine, cancelled or not. So a script of the client's, in a world of its own in every frame
 // (srcdoc frames too), looks at each Ctrl + wheel turn once the page's own listeners have had
 // it, cancels the scroll of one they left and tells the view: one way for every page.
-class PageZoom {
+class PageZoom final : public PageFeature {
 public:
-    PageZoom(std::shared_ptr<ControlLayer> layer, ViewUserContent& content, WebViewEvents& events);
-    ~PageZoom();
-    PageZoom(const PageZoom&) = delete;
-    PageZoom& operator=(const PageZoom&) = delete;
-
-    // The engine view exists, in the layer: what was asked so far applies now.
-    void Attach(WebKitWebView* view);
-    void Detach();
+    // At the owner's player setting and level, asked before the engine view existed.
+    PageZoom(WebKitWebView* view, std::shared_ptr<ControlLayer> layer, ViewUserContent& content, WebViewEvents& events,
+             PlayerZoom player, double factor);
+    ~PageZoom() override;
     void SetPlayerZoom(PlayerZoom zoom);
     void SetFactor(double factor);
     // The page's place in the window, where the level shows.

@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "../../Platform.h"
-#include "PageOrigin.h"
+#include "TopDocumentLoad.h"
+#include "ViewUserContent.h"
 #include "ScriptText.h"
 
 // Last: X11's headers define names (None) that the client's headers use.
@@ -151,9 +152,11 @@ std::optional<std::uint32_t> LockNumber(JSCValue* object, const char* name) {
 
 }  // namespace
 
-ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events)
+ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument,
+                               ViewUserContent& content)
     : m_view(view),
       m_events(events),
+      m_topDocument(topDocument),
       m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
       m_token(GCharPtr(g_uuid_string_random()).get()),
       m_script(Replaced(Replaced(Replaced(kPageScript, "@CHANNEL@", ScriptString(kChannel)), "@TOKEN@",
@@ -177,15 +180,11 @@ ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events)
                           webkit_permission_state_query_finish(query, WEBKIT_PERMISSION_STATE_DENIED);
                           return TRUE;
                       }, this);
-    m_signals.Connect(view, "load-changed", +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        if (event == WEBKIT_LOAD_COMMITTED) {
-            static_cast<ScreenWakeLock*>(self)->OnCommitted();
-        }
-    }, this);
     m_signals.Connect(view, "web-process-terminated",
                       +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                           static_cast<ScreenWakeLock*>(self)->EndAll(TellPage::No);
                       }, this);
+    content.Keep(m_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
 ScreenWakeLock::~ScreenWakeLock() {
@@ -194,8 +193,7 @@ ScreenWakeLock::~ScreenWakeLock() {
     EndAll(TellPage::No);
 }
 
-void ScreenWakeLock::OnCommitted() {
-    m_topDocumentOrigin = PageOrigin(webkit_web_view_get_uri(m_view));
+void ScreenWakeLock::OnTopDocumentCommitted(const std::string&) {
     EndAll(TellPage::No);
 }
 
@@ -222,8 +220,8 @@ gboolean ScreenWakeLock::OnMessage(JSCValue* message, WebKitScriptMessageReply* 
 }
 
 void ScreenWakeLock::OnRequest(Pending request) {
-    if (m_topDocumentOrigin.empty() ||
-        m_events.OnScreenWakeLockRequested(m_topDocumentOrigin) != PermissionDecision::Allow) {
+    if (m_topDocument.Origin().empty() ||
+        m_events.OnScreenWakeLockRequested(m_topDocument.Origin()) != PermissionDecision::Allow) {
         Refuse(*request.reply, "The screen is not kept on for this page.");
         return;
     }

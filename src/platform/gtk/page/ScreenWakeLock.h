@@ -11,8 +11,12 @@
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
 #include "../desktop/DesktopInhibit.h"
+#include "PageFeature.h"
 
 namespace platform::gtk {
+
+class TopDocumentLoad;
+class ViewUserContent;
 
 // A view's screen wake locks (navigator.wakeLock.request('screen')). The engine grants a
 // page's lock without anyone keeping the screen on (confined, it tells only a portal the
@@ -25,19 +29,18 @@ namespace platform::gtk {
 // A lock ends when the page releases it, hides or goes (another document committed in its
 // place, its web process died), when the owner ends the view's locks, when the desktop ends
 // its inhibition, or with the view; the desktop is told when the last one ends.
-class ScreenWakeLock {
+class ScreenWakeLock final : public PageFeature {
 public:
     // Whether the page is told that its locks ended: a page that has gone hears nothing.
     enum class TellPage { No, Yes };
 
-    ScreenWakeLock(WebKitWebView* view, WebViewEvents& events);
-    ~ScreenWakeLock();
-    ScreenWakeLock(const ScreenWakeLock&) = delete;
-    ScreenWakeLock& operator=(const ScreenWakeLock&) = delete;
+    // Its script goes to the top document of each page (content): it answers only this view.
+    ScreenWakeLock(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument,
+                   ViewUserContent& content);
+    ~ScreenWakeLock() override;
 
-    // The top document's script, for the view's user content: it answers only this view.
-    const std::string& PageScript() const { return m_script; }
     void EndAll(TellPage tell);
+    void OnTopDocumentCommitted(const std::string& origin) override;
 
 private:
     // A request the desktop has not answered yet.
@@ -52,18 +55,17 @@ private:
     void OnRequest(Pending request);
     void OnRelease(const std::string& document, std::uint32_t id);
     void OnDesktopAnswer(DesktopInhibit::Outcome outcome);
-    void OnCommitted();
     std::string WindowHandle() const;
 
     WebKitWebView* m_view;
     WebViewEvents& m_events;
+    const TopDocumentLoad& m_topDocument;
     GObjectPtr<WebKitUserContentManager> m_content;
     SignalConnections m_signals;
     // Written into the page's script, and sent back with each message: a frame of another
     // origin, which sees the message channel too, cannot know it.
     std::string m_token;
     std::string m_script;
-    std::string m_topDocumentOrigin;
     // The document that holds the locks (each document names itself at random) and its
     // locks by their numbers.
     std::string m_document;

@@ -12,12 +12,13 @@
 #include "../../../glib/GObjectPtr.h"
 #include "../../../glib/ScopedSource.h"
 #include "PageDownload.h"
+#include "../PageFeature.h"
 
 namespace platform::gtk {
 
 // The files the pages of one view send, whatever the frame: each is offered to the view's
 // owner, and what became of it told from idle (telling may run a loop of its own).
-class PageDownloads final : private PageDownload::Owner {
+class PageDownloads final : public PageFeature, private PageDownload::Owner {
 public:
     PageDownloads(WebKitWebView* view, WebViewEvents& events);
     ~PageDownloads() override;
