@@ -31,7 +31,7 @@ button:hover { background: )page" +
 </style>)page";
 }
 
-// A translation is text, never markup.
+// A translation is text, never markup: & < > " and ' escaped, as in an attribute.
 std::string HtmlText(const std::string& text) {
     const GCharPtr escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
     return escaped.get();
