@@ -3,38 +3,38 @@
 #include <glib/gi18n-lib.h>
 
 #include "../../PageFailureWording.h"
+#include "../../glib/GObjectPtr.h"
+#include "../panels/PanelPalette.h"
 #include "ScriptText.h"
 
 namespace platform::gtk {
 
 namespace {
 
-constexpr const char* kStyle = R"page(<meta charset="utf-8">
+// In the panels' colours and type, for the page to look like them.
+std::string Style() {
+    return R"page(<meta charset="utf-8">
 <style>
-html, body { margin: 0; height: 100%; background: #14110f; color: #d9a066;
-  font-family: "WenQuanYi Micro Hei", "Noto Sans CJK SC", sans-serif; overflow: hidden; }
+html, body { margin: 0; height: 100%; background: )page" +
+           kPageBackdrop.Css() + "; color: " + kPanelGold.Css() + ";\n  font-family: " + PanelFontFamilyCss() +
+           R"page(; overflow: hidden; }
 main { height: 100%; display: flex; flex-direction: column; align-items: center; justify-content: center;
   box-sizing: border-box; padding: 0 24px; text-align: center; }
 h1 { font-size: 20px; font-weight: normal; margin: 0 0 10px; }
-p { font-size: 13px; color: #8a7a6a; margin: 0 0 20px; }
-button { font: inherit; font-size: 14px; color: #f0c890; background: #2a211b; border: 1px solid #7a5a3a;
+p { font-size: 13px; color: )page" +
+           kPageQuietText.Css() + R"page(; margin: 0 0 20px; }
+button { font: inherit; font-size: 14px; )page" +
+           PanelColoursCss() + R"page(
   padding: 6px 28px; cursor: pointer; }
-button:hover { background: #3a2c22; }
+button:hover { background: )page" +
+           kPanelTrack.Css() + R"page(; }
 </style>)page";
+}
 
-// A translation is text, never markup.
+// A translation is text, never markup: & < > " and ' escaped, as in an attribute.
 std::string HtmlText(const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-        switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c;
-        }
-    }
-    return escaped;
+    const GCharPtr escaped(g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size())));
+    return escaped.get();
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ std::string ErrorPageHtml(const std::string& address, PageFailure failure) {
     const PageFailureWording wording = WordingFor(failure);
     // TRANSLATORS: the language code of this catalogue's texts, as an HTML page declares it.
     const std::string language = HtmlText(_("en"));
-    return "<!DOCTYPE html>\n<html lang=\"" + language + "\"><head>" + kStyle + "<title>" + HtmlText(wording.heading) +
+    return "<!DOCTYPE html>\n<html lang=\"" + language + "\"><head>" + Style() + "<title>" + HtmlText(wording.heading) +
            "</title></head>\n<body><main><h1>" + HtmlText(wording.heading) + "</h1><p>" + HtmlText(wording.detail) +
            "</p>\n<button>" + HtmlText(_("Retry")) + "</button></main>" +
            "<script>document.querySelector('button').onclick = function () { location.replace(" +

@@ -25,17 +25,8 @@ void DropNotice::Show(const std::string& text, const Rect& viewInWindow) {
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_xalign(GTK_LABEL(label), 0.0F);
     gtk_widget_set_can_focus(label, FALSE);
-    PangoFontDescription* font = pango_font_description_from_string(PanelFont(kFontPoints).c_str());
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_font_desc_new(font));
-    gtk_label_set_attributes(GTK_LABEL(label), attributes);
-    pango_attr_list_unref(attributes);
-    pango_font_description_free(font);
-    const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
-    const std::string css = "label { " + PanelColoursCss() + " padding: 8px 14px; }";
-    gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(label), GTK_STYLE_PROVIDER(style.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    SetPanelFont(GTK_LABEL(label), kFontPoints);
+    DressAsPanel(label, "padding: 8px 14px;");
     atk_object_set_role(gtk_widget_get_accessible(label), ATK_ROLE_NOTIFICATION);
 
     // As wide as its longest line, within the page; its foot a little above the page's. A

@@ -7,6 +7,7 @@
 #include "../controls/AccessibleButtonWidget.h"
 #include "../controls/ControlLayer.h"
 #include "../controls/ReloadKey.h"
+#include "PanelPalette.h"
 #include "PanelStyle.h"
 
 namespace platform::gtk {
@@ -17,9 +18,6 @@ constexpr std::chrono::milliseconds kStep{80};
 constexpr int kStepsPerTurn = 12;
 constexpr double kRingRadius = 11.0;
 constexpr double kRingWidth = 3.0;
-// The launcher's gold, and the muted tone of its dark panels' lines.
-constexpr double kGold[3] = {0xd9 / 255.0, 0xa0 / 255.0, 0x66 / 255.0};
-constexpr PanelColour kTrack{0x3a, 0x2c, 0x22};
 constexpr int kRetryWidth = 96;
 constexpr int kRetryHeight = 30;
 constexpr int kRetryGap = 16;
@@ -69,12 +67,7 @@ void GtkLoadingIndicator::ShowSlowNotice(std::function<void()> onRetry) {
     }
     m_retryButton = RetainObject(gtk_button_new_with_label(_("Retry")));
     GtkWidget* button = m_retryButton.get();
-    const GObjectPtr<GtkCssProvider> style = AdoptObject(gtk_css_provider_new());
-    const std::string css = "button { " + PanelColoursCss() + " " + kRetryShape + " } button:hover { background: " +
-                            kTrack.Css() + "; }";
-    gtk_css_provider_load_from_data(style.get(), css.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(style.get()),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    DressAsPanel(button, kRetryShape, "background: " + kPanelTrack.Css() + ";");
     m_signals.Connect(button, "clicked", +[](GtkButton*, gpointer self) {
         static_cast<GtkLoadingIndicator*>(self)->RetrySoon();
     }, this);
@@ -137,10 +130,7 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     const double width = gtk_widget_get_allocated_width(area);
     const double height = gtk_widget_get_allocated_height(area);
     const char* text = m_retryButton ? _("The page is slow to answer; still waiting…") : _("Loading…");
-    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, text));
-    PangoFontDescription* font = pango_font_description_from_string(PanelFont(kFontPoints).c_str());
-    pango_layout_set_font_description(layout.get(), font);
-    pango_font_description_free(font);
+    const GObjectPtr<PangoLayout> layout = PanelLayout(area, text, kFontPoints);
     int textWidth = 0;
     int textHeight = 0;
     pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
@@ -151,12 +141,12 @@ gboolean GtkLoadingIndicator::OnDraw(cairo_t* cr) {
     const int reach = static_cast<int>(std::ceil(kRingRadius + kRingWidth));
     m_ringBox = {static_cast<int>(centreX) - reach, static_cast<int>(ringY) - reach, 2 * reach + 1, 2 * reach + 1};
     cairo_set_line_width(cr, kRingWidth);
-    kTrack.SetSource(cr);
+    kPanelTrack.SetSource(cr);
     cairo_arc(cr, centreX, ringY, kRingRadius, 0, 2 * M_PI);
     cairo_stroke(cr);
     const double start = 2 * M_PI * m_step / kStepsPerTurn - M_PI / 2;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_source_rgb(cr, kGold[0], kGold[1], kGold[2]);
+    kPanelGold.SetSource(cr);
     cairo_arc(cr, centreX, ringY, kRingRadius, start, start + M_PI / 2);
     cairo_stroke(cr);
     cairo_move_to(cr, centreX - textWidth / 2.0, ringY + kRingRadius + gap);

@@ -1,41 +1,29 @@
 #pragma once
 
-#include <cairo.h>
+#include <gtk/gtk.h>
 
-#include <cstdio>
-#include <string>
+#include <string_view>
+
+#include "../../glib/GObjectPtr.h"
 
 namespace platform::gtk {
 
-// The launcher's dark panels with gold words, worn by what the client shows over a page (the
-// loading indication's offer, a drop's notice, the zoom level) as by its error page, so that
-// they all look alike.
-struct PanelColour {
-    unsigned red;
-    unsigned green;
-    unsigned blue;
+// Every panel over the page is a widget dressed here, whose box, border and words GTK draws
+// from its style: a label or a button draws itself, a panel drawn by hand goes through
+// DrawPanel. Their colours come from PanelPalette.h.
 
-    void SetSource(cairo_t* cr) const { cairo_set_source_rgb(cr, red / 255.0, green / 255.0, blue / 255.0); }
-    std::string Css() const {
-        char text[8];
-        std::snprintf(text, sizeof text, "#%02x%02x%02x", red & 0xffU, green & 0xffU, blue & 0xffU);
-        return text;
-    }
-};
+// Gives the widget the panel's dark box, thin border and words' colour. `declarations` are its
+// kind's own (the room around a notice's words, a button's shape), `hover` those while the
+// pointer is over it.
+void DressAsPanel(GtkWidget* widget, std::string_view declarations = {}, std::string_view hover = {});
 
-inline constexpr PanelColour kPanelBackground{0x2a, 0x21, 0x1b};
-inline constexpr PanelColour kPanelBorder{0x7a, 0x5a, 0x3a};
-inline constexpr PanelColour kPanelText{0xf0, 0xc8, 0x90};
+// A label's words in the panels' fonts at this size.
+void SetPanelFont(GtkLabel* label, int points);
 
-// The panel's colours as a widget's style declarations.
-inline std::string PanelColoursCss() {
-    return "color: " + kPanelText.Css() + "; background: " + kPanelBackground.Css() + "; border: 1px solid " +
-           kPanelBorder.Css() + ";";
-}
+// The words laid out for the widget in the panels' fonts at this size, for one that draws them.
+GObjectPtr<PangoLayout> PanelLayout(GtkWidget* widget, const char* words, int points);
 
-// The client's fonts, Chinese-first, at this size: a Pango font description.
-inline std::string PanelFont(int points) {
-    return "WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif " + std::to_string(points);
-}
+// Draws a dressed widget's box over all of it, its words centred in it, to the half pixel.
+void DrawPanel(GtkWidget* widget, cairo_t* cr, const char* words, int points);
 
 }  // namespace platform::gtk

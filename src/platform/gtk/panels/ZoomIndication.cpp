@@ -21,6 +21,8 @@ constexpr int kFontPoints = 11;
 ZoomIndication::ZoomIndication(std::shared_ptr<ControlLayer> layer)
     : m_layer(std::move(layer)), m_area(RetainObject(gtk_drawing_area_new())) {
     gtk_widget_set_can_focus(m_area.get(), FALSE);
+    // Drawn by hand, its words centred to the half pixel as they always were.
+    DressAsPanel(m_area.get(), "text-shadow: none;");
     m_signals.Connect(m_area.get(), "draw", +[](GtkWidget*, cairo_t* cr, gpointer self) -> gboolean {
         return static_cast<ZoomIndication*>(self)->OnDraw(cr);
     }, this);
@@ -63,26 +65,9 @@ void ZoomIndication::MoveTo(const Rect& pageRect) {
 }
 
 gboolean ZoomIndication::OnDraw(cairo_t* cr) {
-    GtkWidget* area = m_area.get();
-    const double width = gtk_widget_get_allocated_width(area);
-    const double height = gtk_widget_get_allocated_height(area);
-    kPanelBackground.SetSource(cr);
-    cairo_paint(cr);
-    kPanelBorder.SetSource(cr);
-    cairo_set_line_width(cr, 1.0);
-    cairo_rectangle(cr, 0.5, 0.5, width - 1.0, height - 1.0);
-    cairo_stroke(cr);
     // TRANSLATORS: the page's zoom level, shown for a moment when it changes; %d is the percent.
     const GCharPtr text(g_strdup_printf(C_("page zoom", "%d %%"), m_percent));
-    const GCharPtr markup(g_markup_printf_escaped("<span font=\"%s\">%s</span>", PanelFont(kFontPoints).c_str(), text.get()));
-    const GObjectPtr<PangoLayout> layout = AdoptObject(gtk_widget_create_pango_layout(area, nullptr));
-    pango_layout_set_markup(layout.get(), markup.get(), -1);
-    int textWidth = 0;
-    int textHeight = 0;
-    pango_layout_get_pixel_size(layout.get(), &textWidth, &textHeight);
-    kPanelText.SetSource(cr);
-    cairo_move_to(cr, (width - textWidth) / 2.0, (height - textHeight) / 2.0);
-    pango_cairo_show_layout(cr, layout.get());
+    DrawPanel(m_area.get(), cr, text.get(), kFontPoints);
     return TRUE;
 }
 
