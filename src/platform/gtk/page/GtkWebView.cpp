@@ -150,8 +150,8 @@ void GtkWebView::ConnectViewSignals() {
                       }, this);
     m_leftInput = std::make_unique<InputLeftByPage>(WEBKIT_WEB_VIEW(view), *m_zoom, m_events);
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
-    m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
-    m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_events);
+    m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_session.DesktopBus(), m_events);
+    m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_session.DesktopBus(), m_events);
     m_userContent.Keep(m_wakeLocks->PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 

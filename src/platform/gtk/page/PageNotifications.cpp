@@ -89,13 +89,13 @@ std::string PageNotifications::PageScript() {
     return script;
 }
 
-PageNotifications::PageNotifications(WebKitWebView* view, WebViewEvents& events)
+PageNotifications::PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events)
     : m_view(view),
       m_events(events),
       m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
       m_announced(kMostTracked),
       m_ledger(kMostTracked),
-      m_desktop([this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
+      m_desktop(bus, [this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
                 [this](std::uint32_t desktop) { OnDesktopClosed(desktop); }) {
     m_signals.Connect(view, "load-changed", +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         if (event == WEBKIT_LOAD_COMMITTED) {

@@ -34,7 +34,8 @@ public:
     // engine no picture and tells the client its address instead.
     static std::string PageScript();
 
-    PageNotifications(WebKitWebView* view, WebViewEvents& events);
+    // `bus` is the session bus the desktop's notification service is on, or null.
+    PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events);
     ~PageNotifications();
     PageNotifications(const PageNotifications&) = delete;
     PageNotifications& operator=(const PageNotifications&) = delete;

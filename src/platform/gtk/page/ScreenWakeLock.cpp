@@ -151,7 +151,7 @@ std::optional<std::uint32_t> LockNumber(JSCValue* object, const char* name) {
 
 }  // namespace
 
-ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events)
+ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events)
     : m_view(view),
       m_events(events),
       m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
@@ -159,7 +159,7 @@ ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events)
       m_script(Replaced(Replaced(Replaced(kPageScript, "@CHANNEL@", ScriptString(kChannel)), "@TOKEN@",
                                  ScriptString(m_token)),
                         "@ENDED@", ScriptString(kEndedEvent))),
-      m_inhibit([this](DesktopInhibit::Outcome outcome) { OnDesktopAnswer(outcome); },
+      m_inhibit(bus, [this](DesktopInhibit::Outcome outcome) { OnDesktopAnswer(outcome); },
                 [this] { EndAll(TellPage::Yes); }) {
     m_signals.Connect(m_content.get(), (std::string("script-message-with-reply-received::") + kChannel).c_str(),
                       +[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

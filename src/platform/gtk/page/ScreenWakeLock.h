@@ -30,7 +30,8 @@ public:
     // Whether the page is told that its locks ended: a page that has gone hears nothing.
     enum class TellPage { No, Yes };
 
-    ScreenWakeLock(WebKitWebView* view, WebViewEvents& events);
+    // `bus` is the session bus the desktop's services are on, or null.
+    ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events);
     ~ScreenWakeLock();
     ScreenWakeLock(const ScreenWakeLock&) = delete;
     ScreenWakeLock& operator=(const ScreenWakeLock&) = delete;
