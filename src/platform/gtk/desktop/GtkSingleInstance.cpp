@@ -35,8 +35,9 @@ std::string ObjectPath(const std::string& applicationId) {
 }  // namespace
 
 GtkSingleInstance::Role GtkSingleInstance::Register() {
-    // Before any window, and before the application registers (it would wait for ever on a hung
-    // copy): the process's one session bus, which the application then registers on.
+    // Before any window, and before the application registers (a hung copy would hold that up
+    // for as long as the bus lets a call wait): the process's one session bus, which the
+    // application then registers on and hands to the desktop's services.
     const GObjectPtr<GDBusConnection> bus = AdoptObject(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (bus) {
         switch (ActivateRunningClient(bus.get())) {
