@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ThreadDefaultContext.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -15,17 +17,7 @@ using platform::ScopedSource;
 // Each test runs its sources on a main context of its own, as the thread's default.
 class ScopedSourceTest : public ::testing::Test {
 protected:
-    ScopedSourceTest() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
-    ~ScopedSourceTest() override {
-        g_main_context_pop_thread_default(m_context);
-        g_main_context_unref(m_context);
-    }
-
-    // What is ready now, without waiting for anything.
-    void RunReady() {
-        while (g_main_context_iteration(m_context, FALSE)) {
-        }
-    }
+    void RunReady() { m_ownContext.RunReady(); }
     // Waits for timers until `done`; false when it has not come in a while. A bound of its own
     // wakes the loop, which would otherwise wait for ever once nothing is left to run.
     bool RunUntil(const std::function<bool()>& done) {
@@ -44,7 +36,8 @@ protected:
         return done();
     }
 
-    GMainContext* m_context;
+    ThreadDefaultContext m_ownContext;
+    GMainContext* m_context = m_ownContext.Get();
 };
 
 TEST_F(ScopedSourceTest, RunsOnceOnTheThreadsContextAndIsForgottenThen) {

@@ -6,6 +6,7 @@
 #include "SoupHttpClient.h"
 #include "controls/GtkResources.h"
 #include "desktop/GioShell.h"
+#include "desktop/GtkSingleInstance.h"
 #include "engine/GtkWebDataStore.h"
 #include "engine/WebSession.h"
 
@@ -17,7 +18,7 @@ GtkPlatform::GtkPlatform(int argc, char** argv, GLibLog::Verbosity verbosity, Gt
     : m_process(argc, argv), m_log(verbosity) {
     varnholt_register_resource();
     m_resources = std::make_unique<GtkResources>();
-    m_webSession = std::make_unique<WebSession>(m_log);
+    m_webSession = std::make_unique<WebSession>(m_log, instance.SessionBus());
     m_ui = std::make_unique<GtkUserInterface>(*m_webSession, *m_resources, instance);
     m_shell = std::make_unique<GioShell>();
     m_http = std::make_unique<SoupHttpClient>();

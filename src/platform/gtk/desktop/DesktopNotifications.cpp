@@ -45,9 +45,11 @@ void CloseOn(GDBusConnection* bus, std::uint32_t id) {
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(std::function<void(std::uint32_t)> onClicked,
+DesktopNotifications::DesktopNotifications(GDBusConnection* bus, std::function<void(std::uint32_t)> onClicked,
                                            std::function<void(std::uint32_t)> onClosed)
-    : m_onClicked(std::move(onClicked)), m_onClosed(std::move(onClosed)) {}
+    : m_onClicked(std::move(onClicked)),
+      m_onClosed(std::move(onClosed)),
+      m_bus(bus != nullptr ? G_DBUS_CONNECTION(g_object_ref(bus)) : nullptr) {}
 
 DesktopNotifications::~DesktopNotifications() {
     g_cancellable_cancel(m_cancellable.get());
@@ -58,6 +60,10 @@ DesktopNotifications::~DesktopNotifications() {
 }
 
 void DesktopNotifications::Show(Notification notification, Answer answer) {
+    if (m_state == BusState::NotAsked && !m_bus) {
+        Warn("no desktop notifications: no session bus");
+        m_state = BusState::Missing;
+    }
     switch (m_state) {
         case BusState::Ready: Send(std::move(notification), std::move(answer)); return;
         case BusState::Missing:
@@ -68,27 +74,10 @@ void DesktopNotifications::Show(Notification notification, Answer answer) {
     }
     m_state = BusState::Asking;
     m_waiting.push_back({std::move(notification), std::move(answer)});
-    g_bus_get(G_BUS_TYPE_SESSION, m_cancellable.get(), +[](GObject*, GAsyncResult* result, gpointer self) {
-        GError* rawError = nullptr;
-        GDBusConnection* bus = g_bus_get_finish(result, &rawError);
-        const GErrorPtr error(rawError);
-        GObjectPtr<GDBusConnection> owner(bus);
-        if (DesktopNotifications* notifications = Target::Take(self)) {
-            notifications->OnBus(std::move(owner), error.get());
-        }
-    }, Target::New(this, m_cancellable.get()));
+    AskCapabilities();
 }
 
-void DesktopNotifications::OnBus(GObjectPtr<GDBusConnection> bus, const GError* error) {
-    if (!bus) {
-        Warn(std::string("no desktop notifications: no session bus (") + (error ? error->message : "none") + ")");
-        m_state = BusState::Missing;
-        for (Waiting& waiting : std::exchange(m_waiting, {})) {
-            waiting.answer(std::nullopt);
-        }
-        return;
-    }
-    m_bus = std::move(bus);
+void DesktopNotifications::AskCapabilities() {
     // Heard before the first notification goes, so that no click on it is missed.
     Subscribe("ActionInvoked");
     Subscribe("NotificationClosed");
@@ -96,10 +85,8 @@ void DesktopNotifications::OnBus(GObjectPtr<GDBusConnection> bus, const GError* 
         m_bus.get(), kService, kPath, kInterface, "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
         G_DBUS_CALL_FLAGS_NONE, -1, m_cancellable.get(),
         +[](GObject* source, GAsyncResult* result, gpointer self) {
-            GError* rawError = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError);
-            const GErrorPtr unanswered(rawError);
-            const GVariantPtr owner(reply);
+            g_autoptr(GError) unanswered = nullptr;
+            g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &unanswered);
             // Without an answer the notifications still go: Notify will say what is wrong.
             if (DesktopNotifications* notifications = Target::Take(self)) {
                 notifications->OnCapabilities(reply);
@@ -110,13 +97,12 @@ void DesktopNotifications::OnBus(GObjectPtr<GDBusConnection> bus, const GError* 
 
 void DesktopNotifications::OnCapabilities(GVariant* capabilities) {
     if (capabilities != nullptr) {
-        GVariantIter* names = nullptr;
+        g_autoptr(GVariantIter) names = nullptr;
         g_variant_get(capabilities, "(as)", &names);
         const gchar* name = nullptr;
         while (g_variant_iter_loop(names, "&s", &name)) {
             m_bodyMarkup = m_bodyMarkup || g_strcmp0(name, "body-markup") == 0;
         }
-        g_variant_iter_free(names);
     }
     m_state = BusState::Ready;
     for (Waiting& waiting : std::exchange(m_waiting, {})) {
@@ -141,11 +127,11 @@ void DesktopNotifications::Send(Notification notification, Answer answer) {
     }
     GVariant* parameters = g_variant_new("(susssasa{sv}i)", kProductName, notification.replaces, VARNHOLT_APP_ID,
                                          notification.title.c_str(), body.get(), &actions, &hints, -1);
-    auto* call = new Call{std::move(answer), RetainObject(m_cancellable.get()), {}};
-    call->deadline.RunAfterSeconds(kAnswerWait, [call] {
+    auto* pending = new Call{std::move(answer), RetainObject(m_cancellable.get()), {}};
+    pending->deadline.RunAfterSeconds(kAnswerWait, [pending] {
         Warn("the desktop did not show a notification within " + std::to_string(kAnswerWait.count()) + " s");
-        if (!g_cancellable_is_cancelled(call->owner.get())) {
-            std::exchange(call->answer, nullptr)(std::nullopt);
+        if (!g_cancellable_is_cancelled(pending->owner.get())) {
+            std::exchange(pending->answer, nullptr)(std::nullopt);
         }
     });
     g_dbus_connection_call(
@@ -153,26 +139,25 @@ void DesktopNotifications::Send(Notification notification, Answer answer) {
         G_MAXINT, nullptr,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             const std::unique_ptr<Call> call(static_cast<Call*>(data));
-            GError* rawError = nullptr;
-            const GVariantPtr reply(g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &rawError));
-            const GErrorPtr error(rawError);
+            g_autoptr(GError) error = nullptr;
+            g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
             guint32 id = 0;
-            if (reply) {
-                g_variant_get(reply.get(), "(u)", &id);
+            if (reply != nullptr) {
+                g_variant_get(reply, "(u)", &id);
             }
             if (!call->answer || g_cancellable_is_cancelled(call->owner.get())) {
                 // Shown after the page stopped waiting, or after the view went: nobody's.
                 CloseOn(G_DBUS_CONNECTION(source), id);
                 return;
             }
-            if (!reply) {
+            if (reply == nullptr) {
                 Warn(std::string("the desktop did not show a notification: ") + (error ? error->message : "no answer"));
                 call->answer(std::nullopt);
                 return;
             }
             call->answer(id);
         },
-        call);
+        pending);
 }
 
 void DesktopNotifications::Close(std::uint32_t id) {

@@ -14,8 +14,8 @@
 namespace platform::gtk {
 
 // The desktop's notification service (org.freedesktop.Notifications on the session bus),
-// spoken to without ever waiting for it: the bus and what the service can show are asked
-// once, when the first notification comes, and every call is answered later on the main loop.
+// spoken to without ever waiting for it: what the service can show is asked once, when the
+// first notification comes, and every call is answered later on the main loop.
 // The notifications go out as from "Varnholt", with the client's desktop entry and its
 // default action; a body is escaped where the service reads markup.
 class DesktopNotifications {
@@ -29,9 +29,11 @@ public:
     // The desktop's id for it, or nothing when it could not be shown (no bus, no service).
     using Answer = std::function<void(std::optional<std::uint32_t>)>;
 
-    // What the player did on the desktop: used a notification's action (a click on it), or
-    // it closed (dismissed, clicked, expired, or taken back).
-    DesktopNotifications(std::function<void(std::uint32_t)> onClicked, std::function<void(std::uint32_t)> onClosed);
+    // `bus` is the session bus, or null where there is none: then nothing can be shown. What
+    // the player did on the desktop: used a notification's action (a click on it), or it
+    // closed (dismissed, clicked, expired, or taken back).
+    DesktopNotifications(GDBusConnection* bus, std::function<void(std::uint32_t)> onClicked,
+                         std::function<void(std::uint32_t)> onClosed);
     ~DesktopNotifications();
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
@@ -41,13 +43,14 @@ public:
     void Close(std::uint32_t id);
 
 private:
+    // What is known of the service: nothing yet, being asked what it shows, ready, or no bus.
     enum class BusState { NotAsked, Asking, Ready, Missing };
     struct Waiting {
         Notification notification;
         Answer answer;
     };
 
-    void OnBus(GObjectPtr<GDBusConnection> bus, const GError* error);
+    void AskCapabilities();
     void OnCapabilities(GVariant* capabilities);
     void Send(Notification notification, Answer answer);
     void Subscribe(const char* member);

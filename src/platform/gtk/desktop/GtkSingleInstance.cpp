@@ -35,9 +35,10 @@ std::string ObjectPath(const std::string& applicationId) {
 }  // namespace
 
 GtkSingleInstance::Role GtkSingleInstance::Register() {
-    GError* rawError = nullptr;
-    GObjectPtr<GDBusConnection> bus = AdoptObject(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
-    GErrorPtr busError(rawError);
+    // Before any window, and before the application registers (a hung copy would hold that up
+    // for as long as the bus lets a call wait): the process's one session bus, which the
+    // application then registers on and hands to the desktop's services.
+    const GObjectPtr<GDBusConnection> bus = AdoptObject(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
     if (bus) {
         switch (ActivateRunningClient(bus.get())) {
             case Answer::Answered: return Role::Secondary;
@@ -46,12 +47,11 @@ GtkSingleInstance::Role GtkSingleInstance::Register() {
         }
     }
     // Without a session bus the application registers as one of its own and says so not.
-    rawError = nullptr;
-    if (!g_application_register(G_APPLICATION(m_application.get()), nullptr, &rawError)) {
-        GErrorPtr error(rawError);
+    g_autoptr(GError) error = nullptr;
+    if (!g_application_register(G_APPLICATION(m_application.get()), nullptr, &error)) {
         g_log_structured("varnholt", G_LOG_LEVEL_WARNING, "MESSAGE",
                          "cannot register as the only instance (%s); running on its own",
-                         error ? error->message : "unknown error");
+                         error != nullptr ? error->message : "unknown error");
         return Role::Primary;
     }
     if (!g_application_get_is_remote(G_APPLICATION(m_application.get()))) {
@@ -63,18 +63,15 @@ GtkSingleInstance::Role GtkSingleInstance::Register() {
 
 GtkSingleInstance::Answer GtkSingleInstance::ActivateRunningClient(GDBusConnection* bus) {
     // The bus itself says whether a client holds the name; only the client can hang.
-    GError* rawError = nullptr;
-    GVariant* owner = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner",
-                                                  g_variant_new("(s)", VARNHOLT_APP_ID), G_VARIANT_TYPE("(b)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, kAnswerTimeoutMs, nullptr, &rawError);
-    GErrorPtr ownerError(rawError);
+    g_autoptr(GVariant) owner = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+        g_variant_new("(s)", VARNHOLT_APP_ID), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kAnswerTimeoutMs,
+        nullptr, nullptr);
     if (owner == nullptr) {
         return Answer::NoClient;
     }
     gboolean hasOwner = FALSE;
     g_variant_get(owner, "(b)", &hasOwner);
-    g_variant_unref(owner);
     if (!hasOwner) {
         return Answer::NoClient;
     }
@@ -84,37 +81,35 @@ GtkSingleInstance::Answer GtkSingleInstance::ActivateRunningClient(GDBusConnecti
     if (const char* startupId = g_getenv("DESKTOP_STARTUP_ID")) {
         g_variant_builder_add(&platformData, "{sv}", "desktop-startup-id", g_variant_new_string(startupId));
     }
-    rawError = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
         bus, VARNHOLT_APP_ID, ObjectPath(VARNHOLT_APP_ID).c_str(), "org.freedesktop.Application", "Activate",
         g_variant_new("(a{sv})", &platformData), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, kAnswerTimeoutMs, nullptr,
-        &rawError);
-    GErrorPtr error(rawError);
+        &error);
     if (reply != nullptr) {
-        g_variant_unref(reply);
         return Answer::Answered;
     }
-    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
         return Answer::NoAnswer;
     }
     // It went away between the two questions: this start takes its place.
     return Answer::NoClient;
 }
 
+GDBusConnection* GtkSingleInstance::SessionBus() const {
+    return g_application_get_dbus_connection(G_APPLICATION(m_application.get()));
+}
+
 void GtkSingleInstance::ReleaseName() {
-    GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(m_application.get()));
+    GDBusConnection* bus = SessionBus();
     if (bus == nullptr) {
         return;
     }
-    GError* rawError = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "ReleaseName",
-                                                  g_variant_new("(s)", VARNHOLT_APP_ID), G_VARIANT_TYPE("(u)"),
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &rawError);
-    GErrorPtr error(rawError);
-    if (reply != nullptr) {
-        g_variant_unref(reply);
-    } else {
+    g_autoptr(GError) error = nullptr;
+    g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+        g_variant_new("(s)", VARNHOLT_APP_ID), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (reply == nullptr) {
         g_log_structured("varnholt", G_LOG_LEVEL_WARNING, "MESSAGE",
                          "cannot hand the instance over (%s); the next start may find this one",
                          error ? error->message : "unknown error");

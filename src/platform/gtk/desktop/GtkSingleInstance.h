@@ -11,7 +11,8 @@ namespace platform::gtk {
 // One client per user and session bus, under the application id. A second start asks the
 // first to bring its window forward and ends; a first copy that does not answer within a
 // short time is reported, never joined by a second launcher on the same profile. Without a
-// session bus every start runs on its own.
+// session bus every start runs on its own. The registered application's bus is the one the
+// client's desktop services speak on.
 class GtkSingleInstance {
 public:
     enum class Role {
@@ -33,6 +34,8 @@ public:
     // Primary: lets the next start become the primary while this one is still ending.
     void ReleaseName();
     GtkApplication* Application() const { return m_application.get(); }
+    // The session bus the application registered on; null before that, or without one.
+    GDBusConnection* SessionBus() const;
 
 private:
     enum class Answer { Answered, NoClient, NoAnswer };

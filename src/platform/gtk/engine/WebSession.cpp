@@ -34,7 +34,10 @@ bool TurnOffFeature(WebKitSettings* settings, const char* identifier) {
 }
 }  // namespace
 
-WebSession::WebSession(Log& log) : m_log(log), m_drawing(log) {}
+WebSession::WebSession(Log& log, GDBusConnection* desktopBus)
+    : m_log(log),
+      m_desktopBus(desktopBus != nullptr ? G_DBUS_CONNECTION(g_object_ref(desktopBus)) : nullptr),
+      m_drawing(log) {}
 
 WebSession::~WebSession() {
     if (m_prepared) {

@@ -14,16 +14,20 @@ namespace platform::gtk {
 
 // The one web context of the process: every view shares its persistent data (cookies,
 // cache, storage) under the user's XDG directories, so a sign-in carries into the game
-// window and across restarts. Every view's pages keep their timers' pace out of sight.
+// window and across restarts. Every view's pages keep their timers' pace out of sight, and
+// every view's desktop services (notifications, the screen kept on) speak on one session bus.
 class WebSession {
 public:
-    explicit WebSession(Log& log);
+    // `desktopBus` is the application's session bus, or null where it has none.
+    WebSession(Log& log, GDBusConnection* desktopBus);
     ~WebSession();
     WebSession(const WebSession&) = delete;
     WebSession& operator=(const WebSession&) = delete;
 
     WebKitWebContext* Context();
     WebKitWebsiteDataManager* DataManager();
+    // The session bus the views' desktop services use; null where there is none.
+    GDBusConnection* DesktopBus() const { return m_desktopBus.get(); }
     // Whether the engine has been started (the context made) in this process.
     bool HasStarted() const { return m_context != nullptr; }
 
@@ -44,6 +48,7 @@ private:
     GObjectPtr<GtkWidget> MakeView(WebKitWebView* related);
 
     Log& m_log;
+    GObjectPtr<GDBusConnection> m_desktopBus;
     PageDrawingPolicy m_drawing;
     GObjectPtr<WebKitWebsiteDataManager> m_dataManager;
     GObjectPtr<WebKitWebContext> m_context;

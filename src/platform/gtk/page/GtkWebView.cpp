@@ -66,7 +66,8 @@ void GtkWebView::CreateEngineView() {
     // The one place a page feature is made: the view's own handlers are connected first, so
     // each feature hears the engine after the view has taken in what it reports.
     m_features = std::make_unique<PageFeatures>(
-        PageContext{view, m_layer, m_events, m_userContent, m_load, m_playerZoom, m_zoomFactor});
+        PageContext{view, m_layer, m_events, m_userContent, m_load, m_session.DesktopBus(), m_playerZoom,
+                    m_zoomFactor});
     m_features->zoom.MoveTo(m_rect);
     m_userContent.Attach(content);
     if (m_background) {

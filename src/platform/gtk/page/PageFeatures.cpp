@@ -10,8 +10,8 @@ PageFeatures::PageFeatures(const PageContext& page)
       downloads(page.view, page.events),
       drops(page.view, page.layer),
       fullScreen(page.view, page.events),
-      notifications(page.view, page.events, page.topDocument),
-      wakeLocks(page.view, page.events, page.topDocument, page.content),
+      notifications(page.view, page.desktopBus, page.events, page.topDocument),
+      wakeLocks(page.view, page.desktopBus, page.events, page.topDocument, page.content),
       m_all{&zoom, &leftInput, &downloads, &drops, &fullScreen, &notifications, &wakeLocks} {}
 
 void PageFeatures::OnTopDocumentCommitted(const std::string& origin) {

@@ -28,6 +28,8 @@ struct PageContext {
     WebViewEvents& events;
     ViewUserContent& content;
     const TopDocumentLoad& topDocument;
+    // The session bus the desktop's services are on, or null.
+    GDBusConnection* desktopBus;
     // What the view's owner asked of the zoom before the engine view existed.
     PlayerZoom playerZoom;
     double zoomFactor;

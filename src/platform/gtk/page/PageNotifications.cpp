@@ -89,14 +89,15 @@ std::string PageNotifications::PageScript() {
     return script;
 }
 
-PageNotifications::PageNotifications(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument)
+PageNotifications::PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events,
+                                     const TopDocumentLoad& topDocument)
     : m_view(view),
       m_events(events),
       m_topDocument(topDocument),
       m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
       m_announced(kMostTracked),
       m_ledger(kMostTracked),
-      m_desktop([this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
+      m_desktop(bus, [this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
                 [this](std::uint32_t desktop) { OnDesktopClosed(desktop); }) {
     m_signals.Connect(view, "permission-request",
                       +[](WebKitWebView*, WebKitPermissionRequest* request, gpointer self) -> gboolean {

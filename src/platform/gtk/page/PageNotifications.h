@@ -37,7 +37,8 @@ public:
     // engine no picture and tells the client its address instead.
     static std::string PageScript();
 
-    PageNotifications(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument);
+    // `bus` is the session bus the desktop's services are on, or null.
+    PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events, const TopDocumentLoad& topDocument);
     ~PageNotifications() override;
 
     void OnTopDocumentCommitted(const std::string& origin) override;

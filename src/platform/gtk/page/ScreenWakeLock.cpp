@@ -152,8 +152,8 @@ std::optional<std::uint32_t> LockNumber(JSCValue* object, const char* name) {
 
 }  // namespace
 
-ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument,
-                               ViewUserContent& content)
+ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events,
+                               const TopDocumentLoad& topDocument, ViewUserContent& content)
     : m_view(view),
       m_events(events),
       m_topDocument(topDocument),
@@ -162,7 +162,7 @@ ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, WebViewEvents& events, const
       m_script(Replaced(Replaced(Replaced(kPageScript, "@CHANNEL@", ScriptString(kChannel)), "@TOKEN@",
                                  ScriptString(m_token)),
                         "@ENDED@", ScriptString(kEndedEvent))),
-      m_inhibit([this](DesktopInhibit::Outcome outcome) { OnDesktopAnswer(outcome); },
+      m_inhibit(bus, [this](DesktopInhibit::Outcome outcome) { OnDesktopAnswer(outcome); },
                 [this] { EndAll(TellPage::Yes); }) {
     m_signals.Connect(m_content.get(), (std::string("script-message-with-reply-received::") + kChannel).c_str(),
                       +[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,

@@ -35,7 +35,8 @@ public:
     enum class TellPage { No, Yes };
 
     // Its script goes to the top document of each page (content): it answers only this view.
-    ScreenWakeLock(WebKitWebView* view, WebViewEvents& events, const TopDocumentLoad& topDocument,
+    // `bus` is the session bus the desktop's services are on, or null.
+    ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events, const TopDocumentLoad& topDocument,
                    ViewUserContent& content);
     ~ScreenWakeLock() override;
 
