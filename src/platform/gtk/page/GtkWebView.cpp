@@ -42,7 +42,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })),
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, m_userContent, [this] { LoadAgain(); })),
       m_zoom(std::make_unique<PageZoom>(m_layer, m_userContent, m_events)) {
     if (m_session.HasStarted()) {
         CreateEngineView();
@@ -152,7 +152,7 @@ void GtkWebView::ConnectViewSignals() {
     m_fullScreen = std::make_unique<PageFullScreen>(WEBKIT_WEB_VIEW(view), m_events);
     m_notifications = std::make_unique<PageNotifications>(WEBKIT_WEB_VIEW(view), m_events);
     m_wakeLocks = std::make_unique<ScreenWakeLock>(WEBKIT_WEB_VIEW(view), m_events);
-    m_userContent.Keep(m_wakeLocks->PageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    m_userContent.Keep(ScreenWakeLock::PageScript());
 }
 
 bool GtkWebView::OnLoadFailed(const std::string& uri, const GError* error) {

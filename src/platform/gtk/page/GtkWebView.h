@@ -105,7 +105,7 @@ private:
     PageDrawing m_drawing = PageDrawing::Accelerated;
     std::optional<PendingLoad> m_pendingLoad;
     std::unique_ptr<PageLoadingIndication> m_loading;
-    ViewUserContent m_userContent{m_events, *m_loading};
+    ViewUserContent m_userContent{m_events};
     PageLogins m_logins{[this] { OnTopDocumentLoginCancelled(); }};
     // Addresses this view took out of its page's loads (refused, or turned into a file): their
     // loads end as policy errors, which are no fault. Refused frames never report back: bounded.

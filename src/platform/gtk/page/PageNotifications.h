@@ -14,7 +14,10 @@
 #include "../../glib/GObjectPtr.h"
 #include "../../glib/IdlePoster.h"
 #include "../desktop/DesktopNotifications.h"
+#include "../../NotificationIconSize.h"
 #include "NotificationIcon.h"
+#include "PageScripts.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
@@ -31,8 +34,11 @@ namespace platform::gtk {
 class PageNotifications {
 public:
     // Every frame's pages get it first (ViewUserContent adds it): their Notification gives the
-    // engine no picture and tells the client its address instead.
-    static std::string PageScript();
+    // engine no picture and tells the client its address instead (page/scripts/notifications.js).
+    static UserScriptPtr PageScript();
+    // The longest picture address taken from a page, by the script and here: a data: address
+    // of a picture of the byte limit, in base64, with its header.
+    static constexpr std::size_t kMostIconAddress = NotificationIconLimits::kMostBytes / 3 * 4 + 256;
 
     PageNotifications(WebKitWebView* view, WebViewEvents& events);
     ~PageNotifications();
@@ -50,7 +56,7 @@ private:
 
     void OnCommitted();
     gboolean OnPermissionRequest(WebKitPermissionRequest* request);
-    void OnScriptMessage(WebKitJavascriptResult* message);
+    void OnScriptMessage(JSCValue* message);
     void OnShow(WebKitNotification* notification);
     void OnPageClosed(WebKitNotification* notification);
     void Send(std::uint64_t page, GVariantPtr image);
@@ -64,7 +70,7 @@ private:
     WebKitWebView* m_view;
     WebViewEvents& m_events;
     SignalConnections m_signals;
-    GObjectPtr<WebKitUserContentManager> m_content;
+    ScriptChannel m_channel;
     // The top document's origin since its load committed: a request comes from the page on
     // show, while the view's address already names one being loaded.
     std::string m_topDocumentOrigin;

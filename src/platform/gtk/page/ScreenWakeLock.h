@@ -11,6 +11,8 @@
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
 #include "../desktop/DesktopInhibit.h"
+#include "PageScripts.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
@@ -35,8 +37,8 @@ public:
     ScreenWakeLock(const ScreenWakeLock&) = delete;
     ScreenWakeLock& operator=(const ScreenWakeLock&) = delete;
 
-    // The top document's script, for the view's user content: it answers only this view.
-    const std::string& PageScript() const { return m_script; }
+    // The top document's script (page/scripts/wake-lock.js), for the view's user content.
+    static UserScriptPtr PageScript();
     void EndAll(TellPage tell);
 
 private:
@@ -48,21 +50,22 @@ private:
         GObjectPtr<JSCValue> granted;  // the page's answer when the desktop keeps the screen on
     };
 
-    gboolean OnMessage(JSCValue* message, WebKitScriptMessageReply* reply);
+    void OnMessage(JSCValue* message, WebKitScriptMessageReply* reply);
     void OnRequest(Pending request);
     void OnRelease(const std::string& document, std::uint32_t id);
     void OnDesktopAnswer(DesktopInhibit::Outcome outcome);
     void OnCommitted();
     std::string WindowHandle() const;
+    // Calls the top document's script: "accept" the token, or "endAll" its locks.
+    void StepInPage(const char* step);
 
     WebKitWebView* m_view;
     WebViewEvents& m_events;
-    GObjectPtr<WebKitUserContentManager> m_content;
+    ScriptChannel m_channel;
     SignalConnections m_signals;
-    // Written into the page's script, and sent back with each message: a frame of another
+    // Given to the top document's script, and sent back with each message: a frame of another
     // origin, which sees the message channel too, cannot know it.
     std::string m_token;
-    std::string m_script;
     std::string m_topDocumentOrigin;
     // The document that holds the locks (each document names itself at random) and its
     // locks by their numbers.
