@@ -2,6 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 # Writes the GResource manifest for the images in IMAGE_DIR: N.png are PNG resources
 # (frame templates, the launcher picture) and bitmaps alike; icon-N.png are icons. A name
 # ending in @2x is the same picture at twice the size, for screens of device scale 2.
+# The page scripts in SCRIPT_DIR (NAME.js) go under scripts/NAME.js.
 file(GLOB images RELATIVE ${IMAGE_DIR} ${IMAGE_DIR}/*.png)
 list(SORT images)
 set(png_ids 143 164 166 167)
@@ -20,5 +21,10 @@ foreach(image IN LISTS images)
       string(APPEND body "    <file alias=\"bitmap/${id}${scale}.png\">${image}</file>\n")
     endif()
   endif()
+endforeach()
+file(GLOB scripts RELATIVE ${SCRIPT_DIR} ${SCRIPT_DIR}/*.js)
+list(SORT scripts)
+foreach(script IN LISTS scripts)
+  string(APPEND body "    <file alias=\"scripts/${script}\">${script}</file>\n")
 endforeach()
 file(WRITE ${OUTPUT} "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gresources>\n  <gresource prefix=\"/varnholt\">\n${body}  </gresource>\n</gresources>\n")

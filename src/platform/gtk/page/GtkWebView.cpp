@@ -36,7 +36,7 @@ GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer,
     : m_session(session),
       m_events(events),
       m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, [this] { LoadAgain(); })) {
+      m_loading(std::make_unique<PageLoadingIndication>(m_layer, m_userContent, [this] { LoadAgain(); })) {
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {

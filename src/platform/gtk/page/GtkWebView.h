@@ -101,8 +101,8 @@ private:
     PlayerZoom m_playerZoom = PlayerZoom::Off;
     double m_zoomFactor = 1.0;
     std::optional<PendingLoad> m_pendingLoad;
+    ViewUserContent m_userContent{m_events};
     std::unique_ptr<PageLoadingIndication> m_loading;
-    ViewUserContent m_userContent{m_events, *m_loading};
     PageLogins m_logins{[this] { OnTopDocumentLoginCancelled(); }};
     TopDocumentLoad m_load;
     GObjectPtr<GCancellable> m_cancellable{AdoptObject(g_cancellable_new())};

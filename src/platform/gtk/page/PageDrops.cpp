@@ -7,113 +7,11 @@
 #include "../../Platform.h"
 #include "../controls/ControlLayer.h"
 #include "../panels/DropNotice.h"
-#include "ScriptText.h"
+#include "PageScripts.h"
 
 namespace platform::gtk {
 
 namespace {
-
-// The page's side. prepare() asks the engine for the files of the drag over the page with a
-// file input of its own that accepts the drag's token alone, clicked from the client's call
-// (which counts as the player's gesture); the engine sets the input's files once the view has
-// answered. The first listener of all, on the window in the capture phase, gives them to the
-// engine's drop event that ends the drag, read as its DataTransfer's `files`, each with the
-// name, type and time the client found (the engine's sandbox keeps it from looking). A drop
-// that comes before the engine has set them (a moment after the answer) waits for them and
-// is dispatched again with them. A drop the page makes itself (dispatchEvent) gets nothing,
-// and a drag that leaves without a drop leaves its files to nobody. The page's own scripts
-// run later and may replace any method: what runs before a drop uses the originals, so that
-// nothing of a drag the player did not drop reaches them. While files from another program
-// are over the page, its `types` include "Files", as pages check in their dragover handlers.
-constexpr const char* kScript = R"JS((function () {
-  if (typeof DataTransfer === 'undefined' || typeof File === 'undefined' || window.__varnholtDrops) return;
-  var uncurry = Function.prototype.bind.bind(Function.prototype.call);
-  function getter(proto, name) {
-    var d = Object.getOwnPropertyDescriptor(proto, name);
-    return d && d.get ? uncurry(d.get) : null;
-  }
-  var filesOf = getter(DataTransfer.prototype, 'files'), typesOf = getter(DataTransfer.prototype, 'types'),
-      chosenOf = getter(HTMLInputElement.prototype, 'files');
-  if (!filesOf || !typesOf || !chosenOf) return;
-  var newElement = Document.prototype.createElement.bind(document), setAttribute = uncurry(Element.prototype.setAttribute),
-      click = uncurry(HTMLElement.prototype.click), listen = uncurry(EventTarget.prototype.addEventListener),
-      mapGet = uncurry(WeakMap.prototype.get), mapSet = uncurry(WeakMap.prototype.set),
-      mapHas = uncurry(WeakMap.prototype.has), defineProperty = Object.defineProperty, freeze = Object.freeze,
-      NativeFile = File, NativeDataTransfer = DataTransfer, NativeDragEvent = DragEvent;
-  var given = new WeakMap(), over = false, drag = null, held = null;
-  function transferOf(state) {
-    var own = chosenOf(state.input), meta = state.meta, transfer = new NativeDataTransfer();
-    for (var i = 0; i < own.length; ++i) {
-      var m = own.length === meta.length ? meta[i] : null;
-      transfer.items.add(m ? new NativeFile([own[i]], m.name, {type: m.type, lastModified: m.lastModified}) : own[i]);
-    }
-    return transfer;
-  }
-  function release() {
-    var h = held;
-    held = null;
-    if (!h) return;
-    clearTimeout(h.timer);
-    var transfer = h.state.ready ? transferOf(h.state) : new NativeDataTransfer();
-    for (var i = 0; i < h.strings.length; ++i) transfer.setData(h.strings[i][0], h.strings[i][1]);
-    h.init.dataTransfer = transfer;
-    h.target.dispatchEvent(new NativeDragEvent('drop', h.init));
-  }
-  function hold(event, state) {
-    event.stopImmediatePropagation();
-    event.preventDefault();
-    var transfer = event.dataTransfer, types = typesOf(transfer), strings = [];
-    for (var i = 0; i < types.length; ++i) {
-      if (types[i] !== 'Files') strings.push([types[i], transfer.getData(types[i])]);
-    }
-    var init = {bubbles: true, cancelable: true, composed: true}, copied = ['clientX', 'clientY', 'screenX', 'screenY',
-        'ctrlKey', 'shiftKey', 'altKey', 'metaKey', 'button', 'buttons'];
-    for (var k = 0; k < copied.length; ++k) init[copied[k]] = event[copied[k]];
-    held = {state: state, target: event.composedPath()[0] || event.target, init: init, strings: strings,
-            timer: setTimeout(release, 10000)};
-  }
-  function prepare(token, meta) {
-    var input = newElement('input'), state = {input: input, meta: meta, ready: false};
-    setAttribute(input, 'type', 'file');
-    setAttribute(input, 'multiple', '');
-    setAttribute(input, 'accept', token);
-    listen(input, 'change', function () {
-      state.ready = true;
-      if (held && held.state === state) release();
-    });
-    drag = state;
-    over = true;
-    click(input);
-  }
-  defineProperty(DataTransfer.prototype, 'files', {configurable: true, enumerable: true, get: function () {
-    var own = filesOf(this);
-    return own.length === 0 && mapHas(given, this) ? mapGet(given, this) : own;
-  }});
-  defineProperty(DataTransfer.prototype, 'types', {configurable: true, enumerable: true, get: function () {
-    var own = typesOf(this);
-    if ((over || mapHas(given, this)) && Array.prototype.indexOf.call(own, 'Files') < 0) {
-      return freeze(Array.prototype.concat.call(Array.prototype.slice.call(own), ['Files']));
-    }
-    return own;
-  }});
-  listen(window, 'drop', function (event) {
-    if (!event.isTrusted) return;
-    var state = drag;
-    drag = null;
-    over = false;
-    if (!state || !event.dataTransfer) return;
-    if (state.ready) {
-      mapSet(given, event.dataTransfer, filesOf(transferOf(state)));
-    } else {
-      hold(event, state);
-    }
-  }, true);
-  defineProperty(window, '__varnholtDrops', {value: freeze({
-    over: function () { over = true; },
-    left: function () { over = false; drag = null; },
-    prepare: prepare
-  })});
-})();)JS";
 
 // What is at a dropped path, looked up without opening it (so a pipe is never waited on).
 DroppedPath LookAt(const std::string& path) {
@@ -172,7 +70,10 @@ std::string ReasonForLog(LeftOutReason reason) {
 
 }  // namespace
 
-const char* const PageDrops::kPageScript = kScript;
+UserScriptPtr PageDrops::PageScript() {
+    return PageUserScript("drops.js", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                          nullptr);
+}
 
 PageDrops::PageDrops(WebKitWebView* view, std::shared_ptr<ControlLayer> layer) : m_view(view), m_layer(std::move(layer)) {
     // Before the engine's own handlers (these signals run the class's last), so that the files
@@ -239,16 +140,24 @@ void PageDrops::OfferFilesToPage() {
     DropPlan plan = PlanDrop(m_files, LookAt);
     m_leftOut = std::move(plan.leftOut);
     if (plan.files.empty()) {
-        RunInPage("over()");
+        StepInPage("over");
         return;
     }
-    std::string meta;
-    for (const DroppedFile& file : plan.files) {
-        meta += (meta.empty() ? "" : ",") + std::string("{name:") + ScriptString(file.name) +
-                ",type:" + ScriptString(MimeTypeOf(file.name)) + ",lastModified:" + std::to_string(file.modifiedMs) + "}";
+    // Array-like, as the engine takes no arrays into a page.
+    GVariantBuilder files;
+    g_variant_builder_init(&files, G_VARIANT_TYPE_VARDICT);
+    for (std::size_t i = 0; i < plan.files.size(); ++i) {
+        const DroppedFile& file = plan.files[i];
+        GVariantBuilder meta;
+        g_variant_builder_init(&meta, G_VARIANT_TYPE_VARDICT);
+        g_variant_builder_add(&meta, "{sv}", "name", g_variant_new_string(file.name.c_str()));
+        g_variant_builder_add(&meta, "{sv}", "type", g_variant_new_string(MimeTypeOf(file.name).c_str()));
+        g_variant_builder_add(&meta, "{sv}", "lastModified", g_variant_new_double(static_cast<double>(file.modifiedMs)));
+        g_variant_builder_add(&files, "{sv}", std::to_string(i).c_str(), g_variant_builder_end(&meta));
     }
+    g_variant_builder_add(&files, "{sv}", "length", g_variant_new_double(static_cast<double>(plan.files.size())));
     const std::string token = m_handover.Begin(std::move(plan.files));
-    RunInPage("prepare(" + ScriptString(token) + ",[" + meta + "])");
+    StepInPage("prepare", token, g_variant_builder_end(&files));
 }
 
 gboolean PageDrops::OnFileRequest(WebKitFileChooserRequest* request) {
@@ -335,7 +244,7 @@ void PageDrops::TellWhatWasLeftOut() {
 
 void PageDrops::ForgetDrag() {
     if (!m_files.empty()) {
-        RunInPage("left()");
+        StepInPage("left");
     }
     // A drop the page has not asked for the files of yet keeps its token: the request is on
     // its way, and the page's drop waits for it.
@@ -349,10 +258,14 @@ void PageDrops::ForgetDrag() {
     m_filesHandedOver = false;
 }
 
-void PageDrops::RunInPage(const std::string& call) {
-    const std::string script = "window.__varnholtDrops && window.__varnholtDrops." + call + ";";
-    webkit_web_view_evaluate_javascript(m_view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+void PageDrops::StepInPage(const char* step, const std::string& token, GVariant* files) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "step", g_variant_new_string(step));
+    g_variant_builder_add(&arguments, "{sv}", "token", g_variant_new_string(token.c_str()));
+    g_variant_builder_add(&arguments, "{sv}", "files",
+                          files != nullptr ? files : g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0));
+    CallInPage(m_view, "drops-step.js", g_variant_builder_end(&arguments), nullptr);
 }
 
 bool PageDrops::TakesDropLoad(WebKitNavigationAction* action, const std::string& address) {

@@ -11,6 +11,7 @@
 #include "../../glib/GObjectPtr.h"
 #include "../../glib/IdlePoster.h"
 #include "PageFeature.h"
+#include "PageScripts.h"
 
 namespace platform::gtk {
 
@@ -19,7 +20,7 @@ class DropNotice;
 
 // What the player drops on a view's page. A page that takes drops gets the files dragged from
 // another program (a file manager) as in a browser: the engine gives pages none, so the view
-// hands them over itself. While the drag is over the page, the page's script (kPageScript)
+// hands them over itself. While the drag is over the page, the page's script (PageScript)
 // asks the engine for them as for files the player chose, with the drag's token
 // (DropHandover); the view answers that one request with the files, and the engine then reads
 // them as the page reads them: the client reads none of their bytes. The script gives them to
@@ -30,8 +31,9 @@ class PageDrops final : public PageFeature {
 public:
     // Gives the files of a drag from another program to the drop event that ends it, in every
     // top document of the view (the main world, where the page's own drop handlers look):
-    // DataTransfer's files, and "Files" among its types while the drag is over the page.
-    static const char* const kPageScript;
+    // DataTransfer's files, and "Files" among its types while the drag is over the page
+    // (page/scripts/drops.js).
+    static UserScriptPtr PageScript();
 
     // The notice goes into the view's layer, over its place.
     PageDrops(WebKitWebView* view, std::shared_ptr<ControlLayer> layer);
@@ -52,7 +54,8 @@ private:
     void HandFilesToPage();
     void TellWhatWasLeftOut();
     void ForgetDrag();
-    void RunInPage(const std::string& call);
+    // Calls the page's script: over, left, or prepare with the drag's token and files.
+    void StepInPage(const char* step, const std::string& token = {}, GVariant* files = nullptr);
 
     WebKitWebView* m_view;
     std::shared_ptr<ControlLayer> m_layer;

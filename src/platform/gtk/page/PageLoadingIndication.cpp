@@ -1,26 +1,25 @@
 #include "PageLoadingIndication.h"
 
 #include <string>
+#include <utility>
 
 #include "../../Timeline.h"
 #include "../controls/ControlLayer.h"
 #include "../panels/GtkLoadingIndicator.h"
+#include "ViewUserContent.h"
 
 namespace platform::gtk {
 
 namespace {
-// Tells the host once the first frame of the top document has been produced.
+// The painted script tells the host here once the first frame of the top document has been produced.
 constexpr const char* kPaintedHandler = "varnholtPainted";
-constexpr const char* kPaintedScript =
-    "(function () { if (window.top !== window) return;"
-    " requestAnimationFrame(function () { requestAnimationFrame(function () {"
-    " try { window.webkit.messageHandlers.varnholtPainted.postMessage(0); } catch (e) {} }); }); })();";
 // Longer than any healthy portal takes, short enough that nobody has given up yet.
 constexpr std::chrono::seconds kSlowAfter{15};
 }  // namespace
 
-PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer, std::function<void()> retry)
-    : m_layer(std::move(layer)), m_retry(std::move(retry)) {}
+PageLoadingIndication::PageLoadingIndication(std::shared_ptr<ControlLayer> layer, ViewUserContent& content,
+                                             std::function<void()> retry)
+    : m_layer(std::move(layer)), m_userContent(content), m_retry(std::move(retry)) {}
 
 PageLoadingIndication::~PageLoadingIndication() { Withdraw(); }
 
@@ -57,30 +56,19 @@ void PageLoadingIndication::WatchForFirstFrame() {
     }
     m_indicator->Raise();
     ListenForFirstFrame();
-    AddScript();
-}
-
-void PageLoadingIndication::AddScript() {
-    if (!m_indicator || !m_content) {
-        return;
-    }
     if (!m_script) {
-        m_script.reset(webkit_user_script_new(kPaintedScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
+        m_script = PageUserScript("painted.js", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                  WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr);
+        m_userContent.Keep(m_script);
     }
-    webkit_user_content_manager_add_script(m_content.get(), m_script.get());
 }
 
 void PageLoadingIndication::ListenForFirstFrame() {
-    if (m_listening) {
+    if (m_painted) {
         return;
     }
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kPaintedHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kPaintedHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) {
-                          static_cast<PageLoadingIndication*>(self)->OnFirstFrame();
-                      }, this);
-    m_listening = true;
+    m_painted = std::make_unique<ScriptChannel>(m_content.get(), kPaintedHandler, nullptr,
+                                                [this](JSCValue*) { OnFirstFrame(); });
 }
 
 void PageLoadingIndication::OnFirstFrame() {
@@ -91,8 +79,8 @@ void PageLoadingIndication::OnFirstFrame() {
     m_slow.Cancel();
     m_indicator.reset();
     m_finished = true;
-    if (m_content && m_script) {
-        webkit_user_content_manager_remove_script(m_content.get(), m_script.get());
+    if (m_script) {
+        m_userContent.Forget(std::exchange(m_script, nullptr));
     }
 }
 
@@ -100,7 +88,7 @@ void PageLoadingIndication::Withdraw() {
     m_finished = true;
     m_slow.Cancel();
     m_indicator.reset();
-    m_signals.DisconnectAll();
+    m_painted.reset();
 }
 
 }  // namespace platform::gtk

@@ -5,6 +5,7 @@
 #include "../../AddressForLog.h"
 #include "../../NotificationIconSize.h"
 #include "../../Platform.h"
+#include "PageScripts.h"
 #include "TopDocumentLoad.h"
 
 namespace platform::gtk {
@@ -18,55 +19,8 @@ constexpr std::size_t kMostTracked = 32;
 // The page's script posts here what each notification it makes carries.
 constexpr const char* kMessageHandler = "varnholtNotification";
 
-// The longest data: address passed on: a picture of the byte limit, in base64, with its header.
-constexpr std::size_t kMostDataAddress = NotificationIconLimits::kMostBytes / 3 * 4 + 256;
+constexpr std::size_t kMostDataAddress = PageNotifications::kMostIconAddress;
 
-// The page's Notification, as the engine's but for its picture, which the engine never
-// sees: its address goes to the client (for the granted page only, before the engine
-// shows it). Notifications a page's service worker shows go through the engine alone, and
-// get no picture from the page's side either.
-constexpr const char* kScript = R"JS((function () {
-  'use strict';
-  var Original = window.Notification, Address = window.URL, construct = Reflect.construct;
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers.varnholtNotification;
-  if (typeof Original !== 'function' || !channel) return;
-  var members = ['actions', 'badge', 'body', 'data', 'dir', 'image', 'lang', 'renotify',
-                 'requireInteraction', 'silent', 'tag', 'timestamp', 'vibrate'];
-  function withoutIcon(options) {
-    var given = options === undefined || options === null ? {} : options, kept = {};
-    members.forEach(function (name) { if (given[name] !== undefined) kept[name] = given[name]; });
-    return kept;
-  }
-  function resolved(icon) {
-    if (icon === undefined || String(icon) === '') return '';
-    try { return new Address(String(icon), document.baseURI).href; } catch (e) { return ''; }
-  }
-  function Notification(title, options) {
-    if (!new.target) return Original.apply(this, arguments);
-    var kept = withoutIcon(options);
-    var icon = resolved(options === undefined || options === null ? undefined : options.icon);
-    if (Original.permission === 'granted') {
-      var passed = /^(https?:|data:)/.test(icon) && icon.length <= MOST ? icon : '';
-      channel.postMessage({title: String(title), body: kept.body === undefined ? '' : String(kept.body),
-                           tag: kept.tag === undefined ? '' : String(kept.tag), icon: passed});
-    }
-    var made = construct(Original, [title, kept], new.target);
-    Object.defineProperty(made, 'icon', {value: icon, enumerable: true});
-    return made;
-  }
-  Object.setPrototypeOf(Notification, Original);
-  Object.defineProperty(Notification, 'length', {value: 1});
-  Notification.prototype = Original.prototype;
-  Object.defineProperty(Original.prototype, 'constructor', {value: Notification, writable: true, configurable: true});
-  Object.defineProperty(window, 'Notification', {value: Notification, writable: true, configurable: true});
-  var Registration = window.ServiceWorkerRegistration;
-  var show = Registration && Registration.prototype.showNotification;
-  if (typeof show === 'function') {
-    Object.defineProperty(Registration.prototype, 'showNotification', {writable: true, configurable: true,
-      value: function showNotification(title, options) { return show.call(this, title, withoutIcon(options)); }});
-  }
-})();)JS";
 
 std::string Text(const gchar* text) { return text != nullptr ? text : ""; }
 
@@ -82,11 +36,9 @@ std::optional<std::string> StringMember(JSCValue* object, const char* name) {
 
 }  // namespace
 
-std::string PageNotifications::PageScript() {
-    std::string script = kScript;
-    const std::string most = "MOST";
-    script.replace(script.find(most), most.size(), std::to_string(kMostDataAddress));
-    return script;
+UserScriptPtr PageNotifications::PageScript() {
+    return PageUserScript("notifications.js", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
 }
 
 PageNotifications::PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events,
@@ -94,7 +46,8 @@ PageNotifications::PageNotifications(WebKitWebView* view, GDBusConnection* bus, 
     : m_view(view),
       m_events(events),
       m_topDocument(topDocument),
-      m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
+      m_channel(webkit_web_view_get_user_content_manager(view), kMessageHandler, nullptr,
+                [this](JSCValue* message) { OnScriptMessage(message); }),
       m_announced(kMostTracked),
       m_ledger(kMostTracked),
       m_desktop(bus, [this](std::uint32_t desktop) { OnDesktopClicked(desktop); },
@@ -108,16 +61,10 @@ PageNotifications::PageNotifications(WebKitWebView* view, GDBusConnection* bus, 
                           static_cast<PageNotifications*>(self)->OnShow(notification);
                           return TRUE;  // the client shows it, not the engine
                       }, this);
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kMessageHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kMessageHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-                          static_cast<PageNotifications*>(self)->OnScriptMessage(message);
-                      }, this);
 }
 
 PageNotifications::~PageNotifications() {
     m_signals.DisconnectAll();
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), kMessageHandler);
     // The view goes, and its pages' notifications with it: a click on one would reach nobody.
     for (Ledger::Entry& entry : m_ledger.TakeAll()) {
         m_desktop.Close(entry.desktop != 0 ? entry.desktop : entry.replaces);
@@ -156,10 +103,9 @@ gboolean PageNotifications::OnPermissionRequest(WebKitPermissionRequest* request
     return TRUE;
 }
 
-void PageNotifications::OnScriptMessage(WebKitJavascriptResult* message) {
+void PageNotifications::OnScriptMessage(JSCValue* value) {
     // Pages may post anything: only {title, body, tag, icon}, all strings, is taken.
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (value == nullptr || !jsc_value_is_object(value)) {
+    if (!jsc_value_is_object(value)) {
         return;
     }
     std::optional<std::string> title = StringMember(value, "title");

@@ -14,8 +14,11 @@
 #include "../../glib/GObjectPtr.h"
 #include "../../glib/IdlePoster.h"
 #include "../desktop/DesktopNotifications.h"
+#include "../../NotificationIconSize.h"
 #include "NotificationIcon.h"
 #include "PageFeature.h"
+#include "PageScripts.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
@@ -34,8 +37,11 @@ class TopDocumentLoad;
 class PageNotifications final : public PageFeature {
 public:
     // Every frame's pages get it first (ViewUserContent adds it): their Notification gives the
-    // engine no picture and tells the client its address instead.
-    static std::string PageScript();
+    // engine no picture and tells the client its address instead (page/scripts/notifications.js).
+    static UserScriptPtr PageScript();
+    // The longest picture address taken from a page, by the script and here: a data: address
+    // of a picture of the byte limit, in base64, with its header.
+    static constexpr std::size_t kMostIconAddress = NotificationIconLimits::kMostBytes / 3 * 4 + 256;
 
     // `bus` is the session bus the desktop's services are on, or null.
     PageNotifications(WebKitWebView* view, GDBusConnection* bus, WebViewEvents& events, const TopDocumentLoad& topDocument);
@@ -53,7 +59,7 @@ private:
     using Ledger = NotificationLedger<Shown>;
 
     gboolean OnPermissionRequest(WebKitPermissionRequest* request);
-    void OnScriptMessage(WebKitJavascriptResult* message);
+    void OnScriptMessage(JSCValue* message);
     void OnShow(WebKitNotification* notification);
     void OnPageClosed(WebKitNotification* notification);
     void Send(std::uint64_t page, GVariantPtr image);
@@ -70,7 +76,7 @@ private:
     // name one being loaded.
     const TopDocumentLoad& m_topDocument;
     SignalConnections m_signals;
-    GObjectPtr<WebKitUserContentManager> m_content;
+    ScriptChannel m_channel;
     NotificationAnnouncements m_announced;
     Ledger m_ledger;
     DesktopNotifications m_desktop;

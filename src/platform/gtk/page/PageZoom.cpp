@@ -7,6 +7,7 @@
 #include "../../Platform.h"
 #include "../controls/ControlLayer.h"
 #include "PageOrigin.h"
+#include "PageScripts.h"
 #include "ViewUserContent.h"
 
 namespace platform::gtk {
@@ -15,37 +16,6 @@ namespace {
 
 constexpr const char* kWorld = "varnholt-zoom";
 constexpr const char* kWheelHandler = "varnholtZoom";
-
-// One Ctrl + wheel turn the page's listeners left: its scroll cancelled and a step asked. The
-// last listener on the window, added for each turn as it starts, sees what every listener of
-// the page did with it. Only a cancelable turn is the client's: the page could have cancelled
-// it. A wheel's notch is 120 in wheelDeltaY whatever the view's size (deltaY grows with the
-// view's height); smooth turns (a touchpad) add up to a step as a notch does. Only the player's
-// own turns count: a page's script can dispatch a WheelEvent of its own, which is never
-// trusted, and whose isTrusted it cannot forge, not even in this world's view of the event.
-constexpr const char* kWheelScript = R"((function () {
-  var handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.varnholtZoom;
-  if (!handler) return;
-  var turn = null, gathered = 0;
-  function afterThePage(e) {
-    removeEventListener('wheel', afterThePage);
-    if (e !== turn) return;
-    turn = null;
-    if (e.defaultPrevented || !e.cancelable) return;
-    e.preventDefault();
-    if (gathered * e.wheelDeltaY < 0) gathered = 0;
-    gathered += e.wheelDeltaY;
-    if (Math.abs(gathered) < 120) return;
-    gathered = 0;
-    handler.postMessage(e.wheelDeltaY > 0 ? 'in' : 'out');
-  }
-  addEventListener('wheel', function (e) {
-    if (!e.isTrusted || !e.ctrlKey || !e.wheelDeltaY) return;
-    turn = e;
-    removeEventListener('wheel', afterThePage);
-    addEventListener('wheel', afterThePage, {passive: false});
-  }, {capture: true, passive: false});
-})();)";
 
 bool WithCtrlAlone(guint state) {
     constexpr guint kOthers = GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_META_MASK;
@@ -56,22 +26,12 @@ bool WithCtrlAlone(guint state) {
 
 PageZoom::PageZoom(WebKitWebView* view, std::shared_ptr<ControlLayer> layer, ViewUserContent& content,
                    WebViewEvents& events, PlayerZoom player, double factor)
-    : m_content(content),
-      m_events(events),
-      m_indication(std::move(layer)),
-      m_view(view),
-      m_manager(RetainObject(webkit_web_view_get_user_content_manager(view))),
-      m_factor(factor) {
+    : m_content(content), m_events(events), m_indication(std::move(layer)), m_view(view), m_factor(factor) {
     webkit_web_view_set_zoom_level(view, factor);
     SetPlayerZoom(player);
 }
 
-PageZoom::~PageZoom() {
-    m_signals.DisconnectAll();
-    if (m_player == PlayerZoom::On) {
-        webkit_user_content_manager_unregister_script_message_handler_in_world(m_manager.get(), kWheelHandler, kWorld);
-    }
-}
+PageZoom::~PageZoom() = default;
 
 void PageZoom::SetPlayerZoom(PlayerZoom zoom) {
     if (zoom == m_player || zoom == PlayerZoom::Off) {
@@ -79,21 +39,15 @@ void PageZoom::SetPlayerZoom(PlayerZoom zoom) {
     }
     m_player = zoom;
     if (!std::exchange(m_scriptKept, true)) {
-        WebKitUserScript* script = webkit_user_script_new_for_world(kWheelScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-                                                                    nullptr, nullptr);
-        m_content.Keep(script);
-        webkit_user_script_unref(script);
+        m_content.Keep(PageUserScript("zoom-wheel.js", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld));
     }
-    RegisterWheelHandler();
+    OpenWheelChannel();
 }
 
-void PageZoom::RegisterWheelHandler() {
-    webkit_user_content_manager_register_script_message_handler_in_world(m_manager.get(), kWheelHandler, kWorld);
-    m_signals.Connect(m_manager.get(), (std::string("script-message-received::") + kWheelHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-                          static_cast<PageZoom*>(self)->OnWheelMessage(message);
-                      }, this);
+void PageZoom::OpenWheelChannel() {
+    m_wheel = std::make_unique<ScriptChannel>(webkit_web_view_get_user_content_manager(m_view), kWheelHandler, kWorld,
+                                              [this](JSCValue* message) { OnWheelMessage(message); });
 }
 
 void PageZoom::SetFactor(double factor) {
@@ -141,10 +95,9 @@ bool PageZoom::TakeKey(const GdkEventKey& event) {
     return change.has_value();
 }
 
-void PageZoom::OnWheelMessage(WebKitJavascriptResult* message) {
+void PageZoom::OnWheelMessage(JSCValue* value) {
     // Only the client's world can post here; still, only the two words are taken.
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (value == nullptr || !jsc_value_is_string(value)) {
+    if (!jsc_value_is_string(value)) {
         return;
     }
     const GCharPtr text(jsc_value_to_string(value));

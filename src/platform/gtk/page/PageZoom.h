@@ -9,6 +9,7 @@
 #include "../../glib/GObjectPtr.h"
 #include "../panels/ZoomIndication.h"
 #include "PageFeature.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
@@ -25,7 +26,8 @@ class ViewUserContent;
 // comes back only from a page that cannot scroll: one that can scrolls on Ctrl + wheel in this
 // engine, cancelled or not. So a script of the client's, in a world of its own in every frame
 // (srcdoc frames too), looks at each Ctrl + wheel turn once the page's own listeners have had
-// it, cancels the scroll of one they left and tells the view: one way for every page.
+// it, cancels the scroll of one they left and tells the view: one way for every page
+// (page/scripts/zoom-wheel.js).
 class PageZoom final : public PageFeature {
 public:
     // At the owner's player setting and level, asked before the engine view existed.
@@ -47,16 +49,16 @@ public:
     static std::optional<ZoomChange> ZoomKeyOf(const GdkEventKey& event);
 
 private:
-    void RegisterWheelHandler();
-    void OnWheelMessage(WebKitJavascriptResult* message);
+    void OpenWheelChannel();
+    void OnWheelMessage(JSCValue* message);
     void Ask(ZoomChange change);
 
     ViewUserContent& m_content;
     WebViewEvents& m_events;
     ZoomIndication m_indication;
     WebKitWebView* m_view = nullptr;
-    GObjectPtr<WebKitUserContentManager> m_manager;
-    SignalConnections m_signals;
+    // The wheel script's, while the view exists and the player's zoom is on.
+    std::unique_ptr<ScriptChannel> m_wheel;
     PlayerZoom m_player = PlayerZoom::Off;
     bool m_scriptKept = false;
     double m_factor = 1.0;

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "../../Platform.h"
+#include "PageScripts.h"
 #include "TopDocumentLoad.h"
 #include "ViewUserContent.h"
-#include "ScriptText.h"
 
 // Last: X11's headers define names (None) that the client's headers use.
 #ifdef GDK_WINDOWING_X11
@@ -21,102 +21,6 @@ namespace {
 
 constexpr const char* kChannel = "varnholtWakeLock";
 constexpr const char* kPermissionName = "screen-wake-lock";
-// What the top document's script hears when the view ends its locks.
-constexpr const char* kEndedEvent = "varnholt-screen-wake-locks-ended";
-
-// The top document's navigator.wakeLock.request: it asks the view and resolves with a
-// sentinel once the desktop keeps the screen on, or rejects as browsers refuse a lock. Its
-// locks end when the page hides or goes, as the standard has it, and when the view says so.
-// What it uses is taken before the page's own scripts run, which may replace built-ins (old
-// libraries replace Array.from, for one): a page's goodbye must not depend on them.
-constexpr const char* kPageScript = R"JS((function () {
-  'use strict';
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers && handlers[@CHANNEL@];
-  if (!channel || typeof WakeLock !== 'function') { return; }
-  var apply = Reflect.apply, post = channel.postMessage, listen = EventTarget.prototype.addEventListener,
-      dispatch = EventTarget.prototype.dispatchEvent, EventType = Event, Refusal = DOMException,
-      WrongType = TypeError, Text = String, PromiseType = Promise, resolve = Promise.resolve,
-      reject = Promise.reject, then = Promise.prototype.then, mapGet = Map.prototype.get,
-      mapSet = Map.prototype.set, mapDelete = Map.prototype.delete, mapForEach = Map.prototype.forEach,
-      visibility = Object.getOwnPropertyDescriptor(Document.prototype, 'visibilityState').get,
-      later = window.setTimeout, nativeSentinel = window.WakeLockSentinel, token = @TOKEN@;
-  var words = crypto.getRandomValues(new Uint32Array(4));
-  var documentName = [words[0], words[1], words[2], words[3]].map(function (w) { return w.toString(16); }).join('-');
-  // endedThrough: the view ended every lock asked for up to it, granted ones whose answer is
-  // still on its way to this page included (the answer and the end travel apart).
-  var held = new Map(), last = 0, endedThrough = 0;
-  function visible() { return apply(visibility, document, []) === 'visible'; }
-  function send(id, what) {
-    var message = what === 'request' ? {token: token, document: documentName, request: id}
-                                     : {token: token, document: documentName, release: id};
-    return apply(post, channel, [message]);
-  }
-  function forget(promise) { apply(then, promise, [undefined, function () {}]); }
-  function refusal(message) { return new Refusal(message, 'NotAllowedError'); }
-  class WakeLockSentinel extends EventTarget {
-    #id; #released = false; #onrelease = null;
-    constructor(id) {
-      super();
-      this.#id = id;
-      var self = this;
-      apply(listen, this, ['release', function (event) {
-        var handler = self.#onrelease;
-        if (typeof handler === 'function') { apply(handler, self, [event]); }
-      }]);
-    }
-    get released() { return this.#released; }
-    get type() { return 'screen'; }
-    get onrelease() { return this.#onrelease; }
-    set onrelease(handler) { this.#onrelease = typeof handler === 'function' ? handler : null; }
-    release() { this.#end(); return apply(resolve, PromiseType, [undefined]); }
-    #end() {
-      if (this.#released || apply(mapGet, held, [this.#id]) !== this) { return; }
-      this.#released = true;
-      apply(mapDelete, held, [this.#id]);
-      forget(send(this.#id, 'release'));
-      apply(dispatch, this, [new EventType('release')]);
-    }
-    static endAll() {
-      endedThrough = last;
-      apply(mapForEach, held, [function (sentinel) { sentinel.#end(); }]);
-    }
-    // After the page has the sentinel in hand, so that it hears the release.
-    static endSoon(sentinel) { apply(later, window, [function () { sentinel.#end(); }, 0]); }
-  }
-  if (typeof nativeSentinel === 'function') {
-    Object.setPrototypeOf(WakeLockSentinel.prototype, nativeSentinel.prototype);
-  }
-  function request(type) {
-    if (type !== undefined && Text(type) !== 'screen') {
-      return apply(reject, PromiseType, [new WrongType("'" + Text(type) + "' is not a valid value for enumeration WakeLockType.")]);
-    }
-    if (!visible()) { return apply(reject, PromiseType, [refusal('The page is not visible.')]); }
-    var id = ++last;
-    return apply(then, send(id, 'request'), [function () {
-      if (!visible()) {
-        forget(send(id, 'release'));
-        throw refusal('The page is not visible.');
-      }
-      var sentinel = new WakeLockSentinel(id);
-      apply(mapSet, held, [id, sentinel]);
-      if (id <= endedThrough) { WakeLockSentinel.endSoon(sentinel); }
-      return sentinel;
-    }, function (error) {
-      throw refusal(typeof error === 'string' ? error : (error && error.message) || 'The screen is not kept on.');
-    }]);
-  }
-  Object.defineProperty(WakeLock.prototype, 'request', {value: request, writable: true, enumerable: true, configurable: true});
-  function endAll() { WakeLockSentinel.endAll(); }
-  apply(listen, window, ['visibilitychange', function () { if (!visible()) { endAll(); } }, true]);
-  apply(listen, window, ['pagehide', endAll, true]);
-  apply(listen, window, [@ENDED@, endAll, true]);
-})();)JS";
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-    const std::size_t at = text.find(mark);
-    return at == std::string::npos ? text : text.replace(at, mark.size(), value);
-}
 
 std::shared_ptr<WebKitScriptMessageReply> KeepReply(WebKitScriptMessageReply* reply) {
     return {webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref};
@@ -157,19 +61,11 @@ ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebVie
     : m_view(view),
       m_events(events),
       m_topDocument(topDocument),
-      m_content(RetainObject(webkit_web_view_get_user_content_manager(view))),
+      m_channel(webkit_web_view_get_user_content_manager(view), kChannel, nullptr,
+                [this](JSCValue* message, WebKitScriptMessageReply* reply) { OnMessage(message, reply); }),
       m_token(GCharPtr(g_uuid_string_random()).get()),
-      m_script(Replaced(Replaced(Replaced(kPageScript, "@CHANNEL@", ScriptString(kChannel)), "@TOKEN@",
-                                 ScriptString(m_token)),
-                        "@ENDED@", ScriptString(kEndedEvent))),
       m_inhibit(bus, [this](DesktopInhibit::Outcome outcome) { OnDesktopAnswer(outcome); },
                 [this] { EndAll(TellPage::Yes); }) {
-    m_signals.Connect(m_content.get(), (std::string("script-message-with-reply-received::") + kChannel).c_str(),
-                      +[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                          gpointer self) -> gboolean {
-                          return static_cast<ScreenWakeLock*>(self)->OnMessage(message, reply);
-                      }, this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(m_content.get(), kChannel, nullptr);
     // The engine's own lock, which frames of the page still find: refused, as a browser
     // refuses a lock the desktop cannot keep.
     m_signals.Connect(view, "query-permission-state",
@@ -184,12 +80,11 @@ ScreenWakeLock::ScreenWakeLock(WebKitWebView* view, GDBusConnection* bus, WebVie
                       +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                           static_cast<ScreenWakeLock*>(self)->EndAll(TellPage::No);
                       }, this);
-    content.Keep(m_script, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+    content.Keep(PageScript());
 }
 
 ScreenWakeLock::~ScreenWakeLock() {
     m_signals.DisconnectAll();
-    webkit_user_content_manager_unregister_script_message_handler(m_content.get(), kChannel);
     EndAll(TellPage::No);
 }
 
@@ -197,14 +92,29 @@ void ScreenWakeLock::OnTopDocumentCommitted(const std::string&) {
     EndAll(TellPage::No);
 }
 
-gboolean ScreenWakeLock::OnMessage(JSCValue* message, WebKitScriptMessageReply* reply) {
+UserScriptPtr ScreenWakeLock::PageScript() {
+    return PageUserScript("wake-lock.js", WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr);
+}
+
+void ScreenWakeLock::OnMessage(JSCValue* message, WebKitScriptMessageReply* reply) {
+    // A document's script says hello as it starts: the token goes to the top document alone,
+    // whichever frame said it.
+    if (jsc_value_is_string(message)) {
+        const GCharPtr text(jsc_value_to_string(message));
+        if (text && std::string(text.get()) == "hello") {
+            StepInPage("accept");
+            webkit_script_message_reply_return_value(reply, message);
+            return;
+        }
+    }
     // Any frame may post here: only the top document's script knows the token.
     const std::optional<std::string> token =
         jsc_value_is_object(message) ? StringProperty(message, "token") : std::nullopt;
     const std::optional<std::string> document = token ? StringProperty(message, "document") : std::nullopt;
     if (!token || *token != m_token || !document || document->empty()) {
         Refuse(*reply, "Not allowed.");
-        return TRUE;
+        return;
     }
     // The answer a granted request gets, made where the message was read.
     GObjectPtr<JSCValue> yes = AdoptObject(jsc_value_new_boolean(jsc_value_get_context(message), TRUE));
@@ -216,7 +126,6 @@ gboolean ScreenWakeLock::OnMessage(JSCValue* message, WebKitScriptMessageReply* 
     } else {
         Refuse(*reply, "Not allowed.");
     }
-    return TRUE;
 }
 
 void ScreenWakeLock::OnRequest(Pending request) {
@@ -271,9 +180,16 @@ void ScreenWakeLock::EndAll(TellPage tell) {
     m_document.clear();
     m_inhibit.Release();
     if (hadLocks && tell == TellPage::Yes) {
-        const std::string script = "window.dispatchEvent(new Event(" + ScriptString(kEndedEvent) + "));";
-        webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        StepInPage("endAll");
     }
+}
+
+void ScreenWakeLock::StepInPage(const char* step) {
+    GVariantBuilder arguments;
+    g_variant_builder_init(&arguments, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&arguments, "{sv}", "step", g_variant_new_string(step));
+    g_variant_builder_add(&arguments, "{sv}", "token", g_variant_new_string(m_token.c_str()));
+    CallInPage(m_view, "wake-lock-step.js", g_variant_builder_end(&arguments), nullptr);
 }
 
 std::string ScreenWakeLock::WindowHandle() const {

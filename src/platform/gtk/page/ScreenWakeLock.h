@@ -12,6 +12,8 @@
 #include "../../glib/GObjectPtr.h"
 #include "../desktop/DesktopInhibit.h"
 #include "PageFeature.h"
+#include "PageScripts.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
@@ -40,6 +42,8 @@ public:
                    ViewUserContent& content);
     ~ScreenWakeLock() override;
 
+    // The top document's script (page/scripts/wake-lock.js), for the view's user content.
+    static UserScriptPtr PageScript();
     void EndAll(TellPage tell);
     void OnTopDocumentCommitted(const std::string& origin) override;
 
@@ -52,21 +56,22 @@ private:
         GObjectPtr<JSCValue> granted;  // the page's answer when the desktop keeps the screen on
     };
 
-    gboolean OnMessage(JSCValue* message, WebKitScriptMessageReply* reply);
+    void OnMessage(JSCValue* message, WebKitScriptMessageReply* reply);
     void OnRequest(Pending request);
     void OnRelease(const std::string& document, std::uint32_t id);
     void OnDesktopAnswer(DesktopInhibit::Outcome outcome);
     std::string WindowHandle() const;
+    // Calls the top document's script: "accept" the token, or "endAll" its locks.
+    void StepInPage(const char* step);
 
     WebKitWebView* m_view;
     WebViewEvents& m_events;
     const TopDocumentLoad& m_topDocument;
-    GObjectPtr<WebKitUserContentManager> m_content;
+    ScriptChannel m_channel;
     SignalConnections m_signals;
-    // Written into the page's script, and sent back with each message: a frame of another
+    // Given to the top document's script, and sent back with each message: a frame of another
     // origin, which sees the message channel too, cannot know it.
     std::string m_token;
-    std::string m_script;
     // The document that holds the locks (each document names itself at random) and its
     // locks by their numbers.
     std::string m_document;

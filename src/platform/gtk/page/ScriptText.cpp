@@ -33,22 +33,4 @@ std::string ScriptString(const std::string& text) {
     return literal + "\"";
 }
 
-
-std::string ExternalScript(const ExternalObject& external) {
-    std::string script = "(function () { var external = {};";
-    for (const auto& [name, value] : external.constantMethods) {
-        script += " external[" + ScriptString(name) + "] = function () { return " + ScriptString(value) + "; };";
-    }
-    for (const std::string& name : external.messageMethods) {
-        script += " external[" + ScriptString(name) + "] = function (text) { try { window.webkit.messageHandlers." +
-                  std::string(kExternalMessageHandler) + ".postMessage({method: " + ScriptString(name) +
-                  ", argument: String(text)}); } catch (e) {} };";
-    }
-    script +=
-        " Object.freeze(external);"
-        " try { Object.defineProperty(window, 'external', {value: external, writable: true, configurable: true}); }"
-        " catch (e) { try { window.external = external; } catch (e2) {} } })();";
-    return script;
-}
-
 }  // namespace platform::gtk

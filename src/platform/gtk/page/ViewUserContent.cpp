@@ -1,25 +1,52 @@
 #include "ViewUserContent.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "PageDrops.h"
-#include "PageLoadingIndication.h"
 #include "PageNotifications.h"
 #include "ScriptText.h"
 
 namespace platform::gtk {
 
+namespace {
+
+// The script message handler that window.external's message methods post to.
+constexpr const char* kExternalMessageHandler = "varnholtExternal";
+
+// What external.js is called with: {constants: [[name, value], ...], messages: [name, ...]}.
+std::string ExternalDescription(const ExternalObject& external) {
+    std::string constants;
+    for (const auto& [name, value] : external.constantMethods) {
+        constants += (constants.empty() ? "[" : ",[") + ScriptString(name) + "," + ScriptString(value) + "]";
+    }
+    std::string messages;
+    for (const std::string& name : external.messageMethods) {
+        messages += (messages.empty() ? "" : ",") + ScriptString(name);
+    }
+    return "{constants: [" + constants + "], messages: [" + messages + "]}";
+}
+
+}  // namespace
+
+ViewUserContent::ViewUserContent(WebViewEvents& events)
+    : m_events(events),
+      m_noExternalScript(PageUserScript("no-external.js", WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr)),
+      m_dropsScript(PageDrops::PageScript()),
+      m_notificationsScript(PageNotifications::PageScript()) {}
+
 void ViewUserContent::Attach(WebKitUserContentManager* content) {
     m_content = RetainObject(content);
     if (!m_external.messageMethods.empty()) {
-        RegisterMessageHandler();
+        OpenExternalChannel();
     }
     Rebuild();
 }
 
 void ViewUserContent::Detach() {
-    m_signals.DisconnectAll();
+    m_externalChannel.reset();
     m_content.reset();
 }
 
@@ -29,40 +56,34 @@ void ViewUserContent::SetPolicy(const HostUiPolicy& policy) {
 }
 
 void ViewUserContent::Expose(const ExternalObject& external) {
-    const bool registerHandler = m_content && !m_handlerRegistered && !external.messageMethods.empty();
+    const bool openChannel = m_content && !m_externalChannel && !external.messageMethods.empty();
     m_external = external;
-    m_hasExternal = true;
-    if (registerHandler) {
-        RegisterMessageHandler();
+    m_externalScript = PageUserScriptWithData("external.js", ExternalDescription(external),
+                                              WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    if (openChannel) {
+        OpenExternalChannel();
     }
     Rebuild();
 }
 
-void ViewUserContent::Keep(WebKitUserScript* script) {
-    m_kept.emplace_back(webkit_user_script_ref(script), webkit_user_script_unref);
+void ViewUserContent::Keep(UserScriptPtr script) {
+    m_kept.push_back(std::move(script));
     Rebuild();
 }
 
-void ViewUserContent::Keep(const std::string& source, WebKitUserContentInjectedFrames frames) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    Keep(script);
-    webkit_user_script_unref(script);
+void ViewUserContent::Forget(const UserScriptPtr& script) {
+    m_kept.erase(std::remove(m_kept.begin(), m_kept.end(), script), m_kept.end());
+    Rebuild();
 }
 
-void ViewUserContent::RegisterMessageHandler() {
-    webkit_user_content_manager_register_script_message_handler(m_content.get(), kExternalMessageHandler);
-    m_signals.Connect(m_content.get(), (std::string("script-message-received::") + kExternalMessageHandler).c_str(),
-                      +[](WebKitUserContentManager*, WebKitJavascriptResult* message, gpointer self) {
-                          static_cast<ViewUserContent*>(self)->OnScriptMessage(message);
-                      }, this);
-    m_handlerRegistered = true;
+void ViewUserContent::OpenExternalChannel() {
+    m_externalChannel = std::make_unique<ScriptChannel>(m_content.get(), kExternalMessageHandler, nullptr,
+                                                        [this](JSCValue* message) { OnExternalMessage(message); });
 }
 
-void ViewUserContent::OnScriptMessage(WebKitJavascriptResult* message) {
+void ViewUserContent::OnExternalMessage(JSCValue* value) {
     // Pages may post anything: only {method: <known name>, argument: <string>} is taken.
-    JSCValue* value = webkit_javascript_result_get_js_value(message);
-    if (value == nullptr || !jsc_value_is_object(value)) {
+    if (!jsc_value_is_object(value)) {
         return;
     }
     GObjectPtr<JSCValue> method = AdoptObject(jsc_value_object_get_property(value, "method"));
@@ -87,32 +108,28 @@ void ViewUserContent::Rebuild() {
     }
     webkit_user_content_manager_remove_all_style_sheets(m_content.get());
     webkit_user_content_manager_remove_all_scripts(m_content.get());
-    m_loading.AddScript();
-    for (const auto& kept : m_kept) {
-        webkit_user_content_manager_add_script(m_content.get(), kept.get());
+    std::vector<WebKitUserScript*> scripts;
+    for (const UserScriptPtr& kept : m_kept) {
+        scripts.push_back(kept.get());
     }
-    // Every view's pages may take the player's drops.
-    AddStartScript(PageDrops::kPageScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-    // Every frame's notifications keep their pictures from the engine.
-    AddStartScript(PageNotifications::PageScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+    // Every view's pages may take the player's drops, and every frame's notifications keep
+    // their pictures from the engine.
+    scripts.push_back(m_dropsScript.get());
+    scripts.push_back(m_notificationsScript.get());
+    if (m_externalScript) {
+        scripts.push_back(m_externalScript.get());
+    } else if (!m_policy.exposeExternal) {
+        scripts.push_back(m_noExternalScript.get());
+    }
+    for (WebKitUserScript* script : scripts) {
+        webkit_user_content_manager_add_script(m_content.get(), script);
+    }
     if (!m_policy.showScrollBars) {
         WebKitUserStyleSheet* sheet = webkit_user_style_sheet_new(
             kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
         webkit_user_content_manager_add_style_sheet(m_content.get(), sheet);
         webkit_user_style_sheet_unref(sheet);
     }
-    if (m_hasExternal) {
-        AddStartScript(ExternalScript(m_external).c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-    } else if (!m_policy.exposeExternal) {
-        AddStartScript(kNoExternalScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-    }
-}
-
-void ViewUserContent::AddStartScript(const char* source, WebKitUserContentInjectedFrames frames) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(m_content.get(), script);
-    webkit_user_script_unref(script);
 }
 
 }  // namespace platform::gtk

@@ -2,23 +2,24 @@
 
 #include <webkit2/webkit2.h>
 
-#include <string>
 #include <memory>
 #include <vector>
 
 #include "../../WebView.h"
 #include "../../glib/GObjectPtr.h"
+#include "PageScripts.h"
+#include "ScriptChannel.h"
 
 namespace platform::gtk {
 
-class PageLoadingIndication;
-
 // What a view's pages find beside their own content: the host's style (no scroll bars), the
-// window.external object the owner exposes or none at all, and the loading indication's
-// script. Kept until the engine view exists, applied to every later page.
+// window.external object the owner exposes or none at all, the drop and notification scripts
+// of every view, and the scripts other parts of the view keep. Kept until the engine view
+// exists, applied to every later page. Every script of the view reaches its content manager
+// here.
 class ViewUserContent {
 public:
-    ViewUserContent(WebViewEvents& events, PageLoadingIndication& loading) : m_events(events), m_loading(loading) {}
+    explicit ViewUserContent(WebViewEvents& events);
     ViewUserContent(const ViewUserContent&) = delete;
     ViewUserContent& operator=(const ViewUserContent&) = delete;
 
@@ -28,27 +29,26 @@ public:
     void Detach();
     void SetPolicy(const HostUiPolicy& policy);
     void Expose(const ExternalObject& external);
-    // A script of another part of the view, kept for every later page like the view's own.
-    void Keep(WebKitUserScript* script);
-    // The same for a script run at the start of each document of those frames, in the page's world.
-    void Keep(const std::string& source, WebKitUserContentInjectedFrames frames);
+    // A script of another part of the view, kept for every later page like the view's own
+    // until forgotten.
+    void Keep(UserScriptPtr script);
+    void Forget(const UserScriptPtr& script);
 
 private:
     void Rebuild();
-    // A script every document of the given frames runs before its own.
-    void AddStartScript(const char* source, WebKitUserContentInjectedFrames frames);
-    void RegisterMessageHandler();
-    void OnScriptMessage(WebKitJavascriptResult* message);
+    void OpenExternalChannel();
+    void OnExternalMessage(JSCValue* message);
 
     WebViewEvents& m_events;
-    PageLoadingIndication& m_loading;
     GObjectPtr<WebKitUserContentManager> m_content;
-    SignalConnections m_signals;
+    std::unique_ptr<ScriptChannel> m_externalChannel;
     HostUiPolicy m_policy;
     ExternalObject m_external;
-    bool m_hasExternal = false;
-    bool m_handlerRegistered = false;
-    std::vector<std::unique_ptr<WebKitUserScript, void (*)(WebKitUserScript*)>> m_kept;
+    UserScriptPtr m_externalScript;  // none until the owner exposes an object
+    const UserScriptPtr m_noExternalScript;
+    const UserScriptPtr m_dropsScript;
+    const UserScriptPtr m_notificationsScript;
+    std::vector<UserScriptPtr> m_kept;
 };
 
 }  // namespace platform::gtk
