@@ -538,6 +538,10 @@ TEST_F(HugePictures, CostThePageNothingAndTheNotificationsComeWithoutThem) {
     ASSERT_TRUE(plain->image.has_value()) << notifications->Log();
     EXPECT_EQ(plain->image->width, 128);
     EXPECT_EQ(plain->image->height, 64);
+    // The engine never had them: each was asked for once, by the client alone.
+    for (const char* picture : {"/large.png", "/many.png", "/troops.png"}) {
+        EXPECT_EQ(portal.RequestsTo(picture).size(), 1u) << picture;
+    }
     // Nor was it decoded and dropped after: that takes a gigabyte (the client holds under 200 MiB).
     const std::optional<long> peak = ClientPeakMemory();
     ASSERT_TRUE(peak.has_value());
