@@ -5,7 +5,7 @@
 #include "../../PageFailureWording.h"
 #include "../../glib/GObjectPtr.h"
 #include "../panels/PanelPalette.h"
-#include "ScriptText.h"
+#include "PageScripts.h"
 
 namespace platform::gtk {
 
@@ -37,21 +37,26 @@ std::string HtmlText(const std::string& text) {
     return escaped.get();
 }
 
+// An address as the page will read it: bytes that are no UTF-8 become U+FFFD, as a page
+// decoded as UTF-8 would show them, for the escaping takes only UTF-8.
+std::string ValidText(const std::string& text) {
+    const GCharPtr valid(g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size())));
+    return valid.get();
+}
+
 }  // namespace
 
-// The Retry goes to the address itself: the engine's reload of a page shown in place of
-// another reloads nothing useful. The address goes through a script literal. The heading is
-// the title too: the game window's caption says what happened. The texts wrap, centred, in
-// a panel of any width.
+// The Retry goes to the address itself (page/scripts/error-page.js), named in the button's
+// attribute as text. The heading is the title too: the game window's caption says what
+// happened. The texts wrap, centred, in a panel of any width.
 std::string ErrorPageHtml(const std::string& address, PageFailure failure) {
     const PageFailureWording wording = WordingFor(failure);
     // TRANSLATORS: the language code of this catalogue's texts, as an HTML page declares it.
     const std::string language = HtmlText(_("en"));
     return "<!DOCTYPE html>\n<html lang=\"" + language + "\"><head>" + Style() + "<title>" + HtmlText(wording.heading) +
            "</title></head>\n<body><main><h1>" + HtmlText(wording.heading) + "</h1><p>" + HtmlText(wording.detail) +
-           "</p>\n<button>" + HtmlText(_("Retry")) + "</button></main>" +
-           "<script>document.querySelector('button').onclick = function () { location.replace(" +
-           ScriptString(address) + "); };</script></body></html>";
+           "</p>\n<button data-address=\"" + HtmlText(ValidText(address)) + "\">" + HtmlText(_("Retry")) +
+           "</button></main><script>" + PageScriptText("error-page.js") + "</script></body></html>";
 }
 
 }  // namespace platform::gtk

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "../../glib/GObjectPtr.h"
+#include "PageScripts.h"
 
 namespace platform::gtk {
 
@@ -10,16 +11,14 @@ namespace {
 // Read in a world of the client's own, where the page's scripts cannot stand in for the
 // browser's objects.
 constexpr const char* kWorld = "varnholt-size";
-constexpr const char* kScript =
-    "(function () { var entry = performance.getEntriesByType('navigation')[0];"
-    " return entry ? entry.decodedBodySize : -1; })()";
 }  // namespace
 
 void ReadTopDocumentSize(WebKitWebView* view, GCancellable* cancellable,
                          std::function<void(std::optional<std::uint64_t>)> onRead) {
     using Callback = std::function<void(std::optional<std::uint64_t>)>;
+    const std::string script = PageScriptText("top-document-size.js");
     webkit_web_view_evaluate_javascript(
-        view, kScript, -1, kWorld, nullptr, cancellable,
+        view, script.c_str(), static_cast<gssize>(script.size()), kWorld, nullptr, cancellable,
         +[](GObject* source, GAsyncResult* result, gpointer data) {
             const std::unique_ptr<Callback> callback(static_cast<Callback*>(data));
             GError* rawError = nullptr;
