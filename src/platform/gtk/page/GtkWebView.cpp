@@ -35,8 +35,9 @@ bool IsAttachment(WebKitURIResponse* response) {
 GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer, WebViewEvents& events)
     : m_session(session),
       m_events(events),
-      m_layer(std::move(layer)),
-      m_loading(std::make_unique<PageLoadingIndication>(m_layer, m_userContent, [this] { LoadAgain(); })) {
+      m_layer(std::move(layer)) {
+    // Made once every member is, whatever their order: it keeps its script in the user content.
+    m_loading = std::make_unique<PageLoadingIndication>(m_layer, m_userContent, [this] { LoadAgain(); });
     if (m_session.HasStarted()) {
         CreateEngineView();
     } else {
