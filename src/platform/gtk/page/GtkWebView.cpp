@@ -8,29 +8,12 @@
 #include "../controls/ReloadKey.h"
 #include "../engine/WebSession.h"
 #include "FirstFrameWait.h"
-#include "NewWindowClick.h"
+#include "NavigationPolicy.h"
 #include "PageFeatures.h"
 #include "PageLoadingIndication.h"
 #include "TopDocumentSize.h"
 
 namespace platform::gtk {
-
-namespace {
-UserGesture GestureOf(WebKitNavigationAction* action) {
-    return webkit_navigation_action_is_user_gesture(action) ? UserGesture::Present : UserGesture::Absent;
-}
-
-bool IsAttachment(WebKitURIResponse* response) {
-    SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-    char* disposition = nullptr;
-    if (headers == nullptr || !soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) {
-        return false;
-    }
-    const GCharPtr owned(disposition);
-    return g_ascii_strcasecmp(disposition, "attachment") == 0;
-}
-
-}  // namespace
 
 GtkWebView::GtkWebView(WebSession& session, std::shared_ptr<ControlLayer> layer, WebViewEvents& events)
     : m_session(session),
@@ -70,6 +53,7 @@ void GtkWebView::CreateEngineView() {
         PageContext{view, m_layer, m_events, m_userContent, m_load, m_session.DesktopBus(), m_playerZoom,
                     m_zoomFactor});
     m_features->zoom.MoveTo(m_rect);
+    m_navigation = std::make_unique<NavigationPolicy>(view, m_events, m_load, *m_features);
     m_userContent.Attach(content);
     if (m_background) {
         SetBackgroundColor(*m_background);
@@ -92,11 +76,6 @@ void GtkWebView::CreateEngineView() {
 
 void GtkWebView::ConnectViewSignals() {
     GtkWidget* view = m_view.get();
-    m_signals.Connect(view, "decide-policy",
-                      +[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                          gpointer self) -> gboolean {
-                          return static_cast<GtkWebView*>(self)->OnDecidePolicy(decision, type);
-                      }, this);
     m_signals.Connect(view, "load-changed", +[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         static_cast<GtkWebView*>(self)->OnLoadChanged(event);
     }, this);
@@ -119,16 +98,6 @@ void GtkWebView::ConnectViewSignals() {
                       +[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
                           static_cast<GtkWebView*>(self)->m_events.OnWebProcessTerminated();
                       }, this);
-    // window.open comes here (target=_blank links come as a decision first): the owner
-    // decides what becomes of the address, and no window is made.
-    m_signals.Connect(view, "create", +[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
-        WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-        const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-        if (uri != nullptr && *uri != '\0') {
-            static_cast<GtkWebView*>(self)->m_events.OnNewWindow(uri, GestureOf(action));
-        }
-        return nullptr;
-    }, this);
     // The engine's accelerators: F5 and Ctrl+R load the page again.
     m_signals.Connect(view, "key-press-event", +[](GtkWidget*, GdkEventKey* event, gpointer self) -> gboolean {
         if (IsReloadKey(*event)) {
@@ -174,6 +143,8 @@ void GtkWebView::Destroy() {
     m_userContent.Detach();
     g_cancellable_cancel(m_cancellable.get());
     m_logins.Close();
+    // The policy decides with the features: it goes first.
+    m_navigation.reset();
     m_features.reset();
     GtkWidget* view = m_view.get();
     webkit_web_view_stop_loading(WEBKIT_WEB_VIEW(view));
@@ -294,47 +265,6 @@ std::string GtkWebView::GetTitle() const {
     return title != nullptr ? title : "";
 }
 
-gboolean GtkWebView::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
-        return OnResponse(WEBKIT_RESPONSE_POLICY_DECISION(decision));
-    }
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        return FALSE;
-    }
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-    const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-    const std::string address = uri != nullptr ? uri : "";
-    const UserGesture gesture = GestureOf(action);
-    // Keep the decision alive: the handlers below may run nested loops.
-    GObjectPtr<WebKitPolicyDecision> hold(WEBKIT_POLICY_DECISION(g_object_ref(decision)));
-    // A middle click or Ctrl+click on a link asks for a window, as the page's own
-    // target=_blank does: the game stays where it is.
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || IsNewWindowClick(action)) {
-        webkit_policy_decision_ignore(decision);
-        m_events.OnNewWindow(address, gesture);
-        return TRUE;
-    }
-    // What the player dropped outside the page's drop zones stays outside the view.
-    if (m_features && m_features->drops.TakesDropLoad(action, address)) {
-        Current().Logger().Write(LogLevel::Debug, "a drop on the page is not loaded in its place: " + AddressForLog(address));
-        m_load.NoteTaken(address);
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    if (m_events.OnBeforeNavigate2(address) == NavigationDecision::Cancel) {
-        m_load.NoteTaken(address);
-        webkit_policy_decision_ignore(decision);
-    } else {
-        if (m_features) {
-            m_features->downloads.NoteNavigation(address, gesture);
-        }
-        webkit_policy_decision_use(decision);
-    }
-    return TRUE;
-}
-
 void GtkWebView::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_STARTED) {
         Milestone("request sent: " + AddressForLog(GetLocation()));
@@ -361,36 +291,6 @@ void GtkWebView::OnCommitted() {
     if (m_features) {
         m_features->OnTopDocumentCommitted(m_load.Origin());
     }
-}
-
-gboolean GtkWebView::OnResponse(WebKitResponsePolicyDecision* decision) {
-    WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
-    const guint status = webkit_uri_response_get_status_code(response);
-    if (webkit_response_policy_decision_is_main_frame_main_resource(decision) && status >= 400) {
-        m_load.OnAnswerStatus(static_cast<int>(status));
-    }
-    // Nothing to show in a 204 or 205: the engine keeps the page, as browsers do.
-    if (status == 204 || status == 205) {
-        return FALSE;
-    }
-    if (webkit_response_policy_decision_is_mime_type_supported(decision) && !IsAttachment(response)) {
-        if (m_features) {
-            m_features->zoom.NoteShowing(decision);
-        }
-        return FALSE;
-    }
-    WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
-    const gchar* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
-    // An error answer is no file, whatever it carries: its load fails as the error it is.
-    if (status >= 400) {
-        webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-        return TRUE;
-    }
-    // A file: the page stays as it is and the player is asked (PageDownloads); the load that
-    // brought it ends as a policy error, which is no fault of the page.
-    m_load.NoteTaken(uri != nullptr ? uri : "");
-    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
-    return TRUE;
 }
 
 void GtkWebView::JudgeErrorStatusPage(int status) {

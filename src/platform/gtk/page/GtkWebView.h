@@ -19,13 +19,14 @@ namespace platform::gtk {
 class WebSession;
 class ControlLayer;
 class PageLoadingIndication;
+class NavigationPolicy;
 class PageFeatures;
 class FirstFrameWait;
 
 // A WebKitWebView at a pixel place in its window. Navigation policy decisions are the
-// BeforeNavigate2 events; a finished load is DocumentComplete. The view is the hub of its
-// pages' features (PageFeatures): it makes them once the engine view exists, tells them of
-// each top document on show, and they go with it.
+// BeforeNavigate2 events (NavigationPolicy); a finished load is DocumentComplete. The view
+// is the hub of its pages' features (PageFeatures): it makes them once the engine view
+// exists, tells them of each top document on show, and they go with it.
 //
 // Starting the web engine takes longer than painting the first window, so the first view of
 // the process makes its WebKitWebView only after its window's first frame (FirstFrameWait):
@@ -73,11 +74,9 @@ private:
     void OnCommitted();
     void StopWaiting();
     void OfferProcessToNextView();
-    gboolean OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OnLoadChanged(WebKitLoadEvent event);
     // True when the failure of the top document gets the error page.
     bool OnLoadFailed(const std::string& uri, const GError* error);
-    gboolean OnResponse(WebKitResponsePolicyDecision* decision);
     void JudgeErrorStatusPage(int status);
     void OnTopDocumentLoginCancelled();
     void OnErrorStatusPage(int status, std::uint64_t bodySize);
@@ -109,6 +108,7 @@ private:
     ViewErrorPage m_errorPage;
     std::unique_ptr<FirstFrameWait> m_firstFrameWait;
     std::unique_ptr<PageFeatures> m_features;
+    std::unique_ptr<NavigationPolicy> m_navigation;
 };
 
 }  // namespace platform::gtk
